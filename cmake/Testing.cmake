@@ -1,0 +1,15 @@
+# Every test runs with an empty COM port map, so no test can reach a real serial port.
+# A test that needs ports maps them itself (pseudo-terminals of the simulator).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(is_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  set(labels unit)
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "INSTRUMENT_SEARCH_PORTS=" LABELS "${labels}")
+endfunction()

@@ -1,0 +1,98 @@
+// The Windows-named serial calls, dispatched to the current backend. A handle is a heap
+// object owning the open port, so no descriptor number is ever mistaken for a handle.
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "platform/serial/serial_backend.h"
+#include "platform/serial/winserial.h"
+
+HANDLE g_hPort = nullptr;
+
+namespace {
+
+struct OpenPort {
+  std::unique_ptr<serial::Port> port;
+};
+
+serial::Port* PortOf(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  return static_cast<OpenPort*>(handle)->port.get();
+}
+
+// "\\.\COMn" -> n; 0 for any other name.
+int ComNumberOf(const char* fileName) {
+  constexpr std::string_view kPrefix = "\\\\.\\COM";
+  const std::string_view name = fileName ? fileName : "";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
+  const std::string_view digits = name.substr(kPrefix.size());
+  if (digits.empty() || digits.front() == '0') return 0;
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return number;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HANDLE) {
+  const int number = ComNumberOf(fileName);
+  if (number == 0) return INVALID_HANDLE_VALUE;
+  std::unique_ptr<serial::Port> port = serial::CurrentBackend().Open(number);
+  if (!port) return INVALID_HANDLE_VALUE;
+  return new OpenPort{std::move(port)};
+}
+
+BOOL SetCommState(HANDLE handle, DCB* settings) {
+  serial::Port* port = PortOf(handle);
+  return port && settings && port->ApplySettings(*settings) ? TRUE : FALSE;
+}
+
+BOOL SetCommTimeouts(HANDLE handle, COMMTIMEOUTS* timeouts) {
+  serial::Port* port = PortOf(handle);
+  return port && timeouts && port->ApplyTimeouts(*timeouts) ? TRUE : FALSE;
+}
+
+BOOL SetupComm(HANDLE handle, DWORD inQueue, DWORD outQueue) {
+  serial::Port* port = PortOf(handle);
+  return port && port->SetQueueSizes(inQueue, outQueue) ? TRUE : FALSE;
+}
+
+BOOL SetCommMask(HANDLE handle, DWORD eventMask) {
+  serial::Port* port = PortOf(handle);
+  return port && port->SetEventMask(eventMask) ? TRUE : FALSE;
+}
+
+BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void*) {
+  serial::Port* port = PortOf(handle);
+  const std::size_t sent = port && data ? port->Write(static_cast<const BYTE*>(data), count) : 0;
+  if (written) *written = static_cast<DWORD>(sent);
+  return port && sent == count ? TRUE : FALSE;
+}
+
+BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, void*) {
+  serial::Port* port = PortOf(handle);
+  const std::size_t got = port && buffer ? port->Read(static_cast<BYTE*>(buffer), count) : 0;
+  if (read) *read = static_cast<DWORD>(got);
+  return port ? TRUE : FALSE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  if (PortOf(handle) == nullptr) return FALSE;
+  delete static_cast<OpenPort*>(handle);
+  return TRUE;
+}
+
+void RescanSerialPorts() { serial::CurrentBackend().Rescan(); }
+
+namespace serial {
+
+namespace {
+Backend* g_installed = nullptr;
+}
+
+void InstallBackend(Backend* backend) { g_installed = backend; }
+
+Backend& CurrentBackend() { return g_installed ? *g_installed : PosixBackend(); }
+
+}  // namespace serial

@@ -1,0 +1,15 @@
+// Code page 1251 <-> Unicode through a table of our own. Program text stays in code page 1251;
+// it is converted only where it meets the screen, and string-table sources are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+char16_t Cp1251ToUnicode(unsigned char byte);
+// The byte for a code point, or -1 when the code page has none.
+int UnicodeToCp1251(char32_t codePoint);
+
+std::u16string Cp1251ToUtf16(std::string_view cp1251);
+std::string Cp1251ToUtf8(std::string_view cp1251);
+// Characters the code page lacks become '?'.
+std::string Utf8ToCp1251(std::string_view utf8);
