@@ -1,14 +1,97 @@
-// The backend that serves the program: COM numbers mapped to terminal devices.
+// The backend that serves the program: COM numbers looked up in the COM port map and opened
+// as terminal devices.
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/serial/frame_trace.h"
+#include "platform/serial/open_diagnostics.h"
+#include "platform/serial/port_map.h"
 #include "platform/serial/serial_backend.h"
+#include "platform/serial/stderr_line.h"
+#include "platform/serial/terminal_device.h"
+#include "platform/serial/timed_io.h"
 
 namespace serial {
 
 namespace {
 
+// An open terminal device; owns the descriptor.
+class PosixPort final : public Port {
+ public:
+  explicit PosixPort(int fd) : fd_(fd) {}
+  ~PosixPort() override { CloseTerminal(fd_); }
+  PosixPort(const PosixPort&) = delete;
+  PosixPort& operator=(const PosixPort&) = delete;
+
+  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings); }
+  bool ApplyTimeouts(const COMMTIMEOUTS& timeouts) override {
+    timeouts_ = timeouts;
+    return true;
+  }
+  // The kernel's queues are fixed (4 KB and more), larger than any size asked for here.
+  bool SetQueueSizes(DWORD, DWORD) override { return true; }
+  // Nothing waits for port events, so the mask is only accepted.
+  bool SetEventMask(DWORD) override { return true; }
+  std::size_t Write(const BYTE* data, std::size_t count) override {
+    return WriteWithTimeouts(fd_, data, count, timeouts_);
+  }
+  std::size_t Read(BYTE* buffer, std::size_t count) override {
+    return ReadWithTimeouts(fd_, buffer, count, timeouts_);
+  }
+
+ private:
+  int fd_;
+  COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
+};
+
+std::optional<std::string_view> PortSetting() {
+  const char* value = std::getenv("INSTRUMENT_SEARCH_PORTS");
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 class PosixBackendImpl final : public Backend {
  public:
-  void Rescan() override {}
-  std::unique_ptr<Port> Open(int) override { return nullptr; }
+  void Rescan() override {
+    map_ = BuildPortMap(PortSetting(), "/sys", "/dev");
+    explained_.clear();
+    for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
+    if (TraceRequested()) {
+      for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
+    }
+  }
+
+  std::unique_ptr<Port> Open(int comNumber) override {
+    if (!map_) Rescan();
+    const auto mapped = map_->devices.find(comNumber);
+    if (mapped == map_->devices.end()) {
+      if (TraceRequested()) WriteStderrLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
+      return nullptr;
+    }
+    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second);
+    if (opened.fd < 0) {
+      Report(comNumber, mapped->second, opened);
+      return nullptr;
+    }
+    return std::make_unique<PosixPort>(opened.fd);
+  }
+
+ private:
+  // Each failure is explained once per probe and search: the sweep opens a port many times.
+  void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
+    if (TraceRequested()) {
+      WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path + ") not opened: " + std::strerror(failure.error));
+    }
+    if (!explained_.emplace(comNumber, failure.failure).second) return;
+    const std::string group = failure.failure == OpenFailure::kDenied ? DeviceGroupOf(path) : std::string();
+    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, group);
+    if (!explanation.empty()) WriteStderrLine(explanation);
+  }
+
+  std::optional<PortMap> map_;
+  std::set<std::pair<int, OpenFailure>> explained_;
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The Windows-named serial calls, dispatched to the current backend. A handle is a heap
 // object owning the open port, so no descriptor number is ever mistaken for a handle.
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
+#include "platform/serial/frame_trace.h"
 #include "platform/serial/serial_backend.h"
+#include "platform/serial/stderr_line.h"
 #include "platform/serial/winserial.h"
 
 HANDLE g_hPort = nullptr;
@@ -13,11 +16,28 @@ namespace {
 
 struct OpenPort {
   std::unique_ptr<serial::Port> port;
+  int comNumber;
+  bool traced;  // the frame trace is decided once per open
+  std::chrono::steady_clock::time_point opened;
 };
 
-serial::Port* PortOf(HANDLE handle) {
+OpenPort* OpenPortOf(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
-  return static_cast<OpenPort*>(handle)->port.get();
+  return static_cast<OpenPort*>(handle);
+}
+
+serial::Port* PortOf(HANDLE handle) {
+  OpenPort* open = OpenPortOf(handle);
+  return open ? open->port.get() : nullptr;
+}
+
+void TraceFrame(const OpenPort* open, serial::Direction direction, const void* bytes, std::size_t count,
+                std::size_t wanted) {
+  if (open == nullptr || !open->traced) return;
+  const auto sinceOpen =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - open->opened);
+  serial::WriteStderrLine(serial::FormatFrameTrace(open->comNumber, direction, static_cast<const BYTE*>(bytes),
+                                                   count, wanted, sinceOpen));
 }
 
 // "\\.\COMn" -> n; 0 for any other name.
@@ -40,7 +60,7 @@ HANDLE CreateFileA(const char* fileName, DWORD, DWORD, void*, DWORD, DWORD, HAND
   if (number == 0) return INVALID_HANDLE_VALUE;
   std::unique_ptr<serial::Port> port = serial::CurrentBackend().Open(number);
   if (!port) return INVALID_HANDLE_VALUE;
-  return new OpenPort{std::move(port)};
+  return new OpenPort{std::move(port), number, serial::TraceRequested(), std::chrono::steady_clock::now()};
 }
 
 BOOL SetCommState(HANDLE handle, DCB* settings) {
@@ -66,6 +86,7 @@ BOOL SetCommMask(HANDLE handle, DWORD eventMask) {
 BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void*) {
   serial::Port* port = PortOf(handle);
   const std::size_t sent = port && data ? port->Write(static_cast<const BYTE*>(data), count) : 0;
+  if (data) TraceFrame(OpenPortOf(handle), serial::Direction::kSent, data, sent, count);
   if (written) *written = static_cast<DWORD>(sent);
   return port && sent == count ? TRUE : FALSE;
 }
@@ -73,13 +94,15 @@ BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, voi
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, void*) {
   serial::Port* port = PortOf(handle);
   const std::size_t got = port && buffer ? port->Read(static_cast<BYTE*>(buffer), count) : 0;
+  if (buffer) TraceFrame(OpenPortOf(handle), serial::Direction::kReceived, buffer, got, count);
   if (read) *read = static_cast<DWORD>(got);
   return port ? TRUE : FALSE;
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  if (PortOf(handle) == nullptr) return FALSE;
-  delete static_cast<OpenPort*>(handle);
+  OpenPort* open = OpenPortOf(handle);
+  if (open == nullptr) return FALSE;
+  delete open;
   return TRUE;
 }
 

@@ -1,0 +1,98 @@
+#include "platform/qt/display_check.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace qtwin {
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+// Opens and closes a connection to the X server named by DISPLAY, authentication included.
+// libxcb is loaded at run time: Qt's X11 platform plugin depends on it anyway.
+bool XServerAnswers() {
+  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!xcb) return true;  // cannot ask; let the toolkit try
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool answers = true;
+  if (connect && hasError && disconnect) {
+    void* connection = connect(nullptr, nullptr);
+    answers = hasError(connection) == 0;
+    disconnect(connection);
+  }
+  dlclose(xcb);
+  return answers;
+}
+
+std::string X11Problem() {
+  const std::string display = Env("DISPLAY");
+  if (display.empty()) return "no display: DISPLAY is not set (start it in a graphical session)";
+  if (!XServerAnswers()) return "cannot open the display \"" + display + "\"";
+  return {};
+}
+
+std::string WaylandProblem() {
+  if (Env("WAYLAND_DISPLAY").empty()) return "no display: WAYLAND_DISPLAY is not set";
+  return {};
+}
+
+std::string PlatformProblem(std::string_view platform) {
+  if (platform == "xcb") return X11Problem();
+  if (platform.starts_with("wayland")) return WaylandProblem();
+  return {};  // offscreen, vnc, framebuffers: nothing to check beforehand
+}
+
+const char* ProgramName() { return program_invocation_short_name; }
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void QuietFatalHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_previousHandler) g_previousHandler(type, context, message);
+    return;
+  }
+  const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
+  std::fprintf(stderr, "%s: the window system failed: %s\n", ProgramName(), firstLine.toLocal8Bit().constData());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+}  // namespace
+
+std::string DisplayProblem() {
+  // QT_QPA_PLATFORM may list several platforms (";"), each with options after ":".
+  std::string platforms = Env("QT_QPA_PLATFORM");
+  if (platforms.empty()) platforms = "xcb";
+  std::string first;
+  std::string_view rest = platforms;
+  while (!rest.empty()) {
+    const std::string_view entry = rest.substr(0, rest.find(';'));
+    rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+    const std::string problem = PlatformProblem(entry.substr(0, entry.find(':')));
+    if (problem.empty()) return {};
+    if (first.empty()) first = problem;
+  }
+  return first;
+}
+
+void ExitQuietlyOnToolkitFailure() { g_previousHandler = qInstallMessageHandler(QuietFatalHandler); }
+
+}  // namespace qtwin

@@ -1,0 +1,30 @@
+// The multi-line read-only edit: the search log, and the About box's text.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+
+namespace qtwin {
+
+class LogView : public QPlainTextEdit {
+ public:
+  enum class Lines { Unwrapped, WrappedAtWidth };
+  LogView(Lines lines, QWidget* parent);
+
+  // Shows `cp1251`. When it extends what is shown, only the new part is added, so the
+  // reader's selection and scroll position survive; the view follows the newest line unless
+  // the reader has scrolled up, and never scrolls sideways by itself.
+  void ShowText(std::string_view cp1251);
+  // The text last given, zero bytes and line ends as they were.
+  const std::string& Text() const { return m_bytes; }
+
+ private:
+  void Append(const QString& added);
+  void Replace(const QString& shown);
+
+  std::string m_bytes;
+  QString m_shown;
+};
+
+}  // namespace qtwin

@@ -1,0 +1,36 @@
+#include "platform/qt/qt_program.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/display_check.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/window/afxwin.h"
+
+namespace qtwin {
+
+int RunProgram(const char* programName) {
+  const std::string problem = DisplayProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, problem.c_str());
+    return 1;
+  }
+  ExitQuietlyOnToolkitFailure();
+  // The toolkit sees the program's name and nothing else.
+  std::string name(programName);
+  int argc = 1;
+  char* argv[] = {name.data(), nullptr};
+  QApplication application(argc, argv);
+  // The dialogs end the program, not the last window that closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setFont(DialogFont());
+  QtBackend backend;
+  window::InstallBackend(&backend);
+  const int status = AfxWinMain();
+  window::InstallBackend(nullptr);
+  return status;
+}
+
+}  // namespace qtwin

@@ -1,0 +1,12 @@
+// Runs the program's application object on the Qt backend.
+#pragma once
+
+namespace qtwin {
+
+// Checks that a display can be reached, starts Qt with the program's name as its only
+// argument (no command-line option reaches the toolkit), serves every window with the Qt
+// backend and runs the class library's entry routine. Returns the process's exit status:
+// 1 with one line on standard error when no display can be reached.
+int RunProgram(const char* programName);
+
+}  // namespace qtwin

@@ -1,0 +1,20 @@
+// Program text (code page 1251 bytes) as the screen shows it.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace qtwin {
+
+// A control's caption: code page 1251 to Unicode, zero bytes dropped (Qt would draw a box).
+QString CaptionText(std::string_view cp1251);
+
+// The text of a multi-line edit: CR LF ends a line; a lone CR or LF and zero bytes show as
+// nothing, as in the Windows edit control, but (unlike there) a zero byte never ends the text.
+QString EditText(std::string_view cp1251);
+
+// A static text without SS_NOPREFIX: "&&" shows one ampersand, a single "&" only marks the
+// access key and is not drawn.
+QString WithoutAccessMarks(const QString& text);
+
+}  // namespace qtwin

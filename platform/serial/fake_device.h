@@ -1,0 +1,102 @@
+// An in-memory serial device for tests and the fuzzer. Installed with InstallBackend (or a
+// ScopedBackend), it stands behind every serial call: each COM number is present, absent or
+// refuses the open; each written request gets a scripted reply, and everything the caller
+// did (opens, closes, settings, writes, reads, and their order) is recorded for inspection.
+//
+// Replies: every write takes the next reply from the queue or, once the queue is empty, asks
+// the responder (if any). A reply is plain bytes, so it may be a whole frame, a frame cut
+// short, a frame followed by extra bytes, or empty (silence). Reads hand out the pending
+// reply bytes at once, never waiting. A port starts with no pending bytes, and what a closed
+// port had not read is lost, as with the real device whose queues are flushed on open.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/serial/serial_backend.h"
+
+namespace serial {
+
+using Bytes = std::vector<BYTE>;
+
+class FakeDevice : public Backend {
+ public:
+  enum class Presence { kAbsent, kPresent, kRefused };
+
+  enum class Call {
+    kRescan,
+    kOpen,
+    kOpenFailed,
+    kSetCommState,
+    kSetCommTimeouts,
+    kSetupComm,
+    kSetCommMask,
+    kWrite,
+    kRead,
+    kClose,
+  };
+
+  struct Event {
+    Call call;
+    int comNumber;
+    friend bool operator==(const Event&, const Event&) = default;
+  };
+
+  // Computes the reply to one request written to COM`comNumber`.
+  using Responder = std::function<Bytes(int comNumber, const Bytes& request)>;
+
+  // Every COM number is absent until set otherwise.
+  void SetPresence(int comNumber, Presence presence) { m_presence[comNumber] = presence; }
+  void QueueReply(Bytes reply) { m_replies.push_back(std::move(reply)); }
+  void SetResponder(Responder responder) { m_responder = std::move(responder); }
+
+  const std::vector<Event>& Events() const { return m_events; }
+  int Count(Call call) const;
+  // Open attempts, successful or not, by COM number in order.
+  std::vector<int> OpenAttempts() const;
+  int OpenPorts() const { return m_openPorts; }
+
+  const std::vector<Bytes>& Writes() const { return m_writes; }
+  const std::vector<std::size_t>& ReadSizes() const { return m_readSizes; }
+  const std::vector<DCB>& LineSettings() const { return m_lineSettings; }
+  const std::vector<COMMTIMEOUTS>& Timeouts() const { return m_timeouts; }
+  const std::vector<std::pair<DWORD, DWORD>>& QueueSizes() const { return m_queueSizes; }
+  const std::vector<DWORD>& EventMasks() const { return m_eventMasks; }
+
+  void Rescan() override;
+  std::unique_ptr<Port> Open(int comNumber) override;
+
+ private:
+  friend class FakePort;
+
+  Bytes ReplyTo(int comNumber, const Bytes& request);
+  void Record(Call call, int comNumber) { m_events.push_back({call, comNumber}); }
+
+  std::map<int, Presence> m_presence;
+  std::deque<Bytes> m_replies;
+  Responder m_responder;
+  std::vector<Event> m_events;
+  int m_openPorts = 0;
+  std::vector<Bytes> m_writes;
+  std::vector<std::size_t> m_readSizes;
+  std::vector<DCB> m_lineSettings;
+  std::vector<COMMTIMEOUTS> m_timeouts;
+  std::vector<std::pair<DWORD, DWORD>> m_queueSizes;
+  std::vector<DWORD> m_eventMasks;
+};
+
+// Installs a backend for the lifetime of the object and restores the default one after.
+class ScopedBackend {
+ public:
+  explicit ScopedBackend(Backend& backend) { InstallBackend(&backend); }
+  ~ScopedBackend() { InstallBackend(nullptr); }
+  ScopedBackend(const ScopedBackend&) = delete;
+  ScopedBackend& operator=(const ScopedBackend&) = delete;
+};
+
+}  // namespace serial

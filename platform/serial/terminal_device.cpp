@@ -1,0 +1,118 @@
+#include "platform/serial/terminal_device.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+namespace serial {
+
+namespace {
+
+OpenFailure FailureOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return OpenFailure::kAbsent;
+    case EWOULDBLOCK:
+    case EBUSY:
+      return OpenFailure::kBusy;
+    case EACCES:
+    case EPERM:
+      return OpenFailure::kDenied;
+    case ENOTTY:
+      return OpenFailure::kNotTerminal;
+    default:
+      return OpenFailure::kOther;
+  }
+}
+
+OpenedTerminal Failed(int error) { return {-1, FailureOf(error), error}; }
+
+OpenedTerminal CloseAfterFailure(int fd, int error) {
+  ::close(fd);
+  return Failed(error);
+}
+
+std::optional<speed_t> SpeedOf(DWORD baudRate) {
+  static constexpr std::pair<DWORD, speed_t> kSpeeds[] = {
+      {110, B110},       {300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},
+      {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
+      {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+  };
+  for (const auto& [rate, speed] : kSpeeds) {
+    if (rate == baudRate) return speed;
+  }
+  return std::nullopt;
+}
+
+bool IsPlain8N1(const DCB& settings) {
+  return settings.ByteSize == 8 && settings.Parity == NOPARITY && settings.StopBits == ONESTOPBIT &&
+         !settings.fOutxCtsFlow && !settings.fOutxDsrFlow && !settings.fOutX && !settings.fInX;
+}
+
+termios RawLine(termios line, speed_t speed) {
+  cfmakeraw(&line);  // no CR/LF translation, no stripping, no output processing, no IXON
+  line.c_iflag &= ~(IXON | IXOFF | IXANY);
+  line.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  line.c_cflag |= CS8 | CLOCAL | CREAD;  // CLOCAL: carrier detect is no handshake of ours
+  line.c_cc[VMIN] = 1;  // with O_NONBLOCK: "no data" is EAGAIN and 0 means hang-up
+  line.c_cc[VTIME] = 0;
+  cfsetispeed(&line, speed);
+  cfsetospeed(&line, speed);
+  return line;
+}
+
+// tcsetattr reports success when any part applied, so compare what the device kept.
+bool SameLine(const termios& wanted, const termios& got) {
+  constexpr tcflag_t kControl = CSIZE | PARENB | CSTOPB | CRTSCTS | CLOCAL | CREAD;
+  return got.c_iflag == wanted.c_iflag && got.c_oflag == wanted.c_oflag && got.c_lflag == wanted.c_lflag &&
+         (got.c_cflag & kControl) == (wanted.c_cflag & kControl) && got.c_cc[VMIN] == wanted.c_cc[VMIN] &&
+         got.c_cc[VTIME] == wanted.c_cc[VTIME] && cfgetispeed(&got) == cfgetispeed(&wanted) &&
+         cfgetospeed(&got) == cfgetospeed(&wanted);
+}
+
+// A pseudo-terminal has no modem lines (ENOTTY); nothing to lower there.
+bool LowerDtrAndRts(int fd) {
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  return ::ioctl(fd, TIOCMBIC, &lines) == 0 || errno == ENOTTY || errno == EINVAL;
+}
+
+}  // namespace
+
+OpenedTerminal OpenTerminalExclusively(const std::string& path) {
+  // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
+  // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Failed(errno);
+  if (!::isatty(fd)) return CloseAfterFailure(fd, ENOTTY);
+  // Windows opens serial ports exclusively; flock holds against root as well.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseAfterFailure(fd, errno);
+  ::ioctl(fd, TIOCEXCL);  // keeps out programs that open without locking (root excepted)
+  ::tcflush(fd, TCIOFLUSH);
+  return {fd, OpenFailure::kNone, 0};
+}
+
+void CloseTerminal(int fd) {
+  ::ioctl(fd, TIOCNXCL);
+  ::close(fd);
+}
+
+bool ConfigureRawLine(int fd, const DCB& settings) {
+  const std::optional<speed_t> speed = SpeedOf(settings.BaudRate);
+  termios current{};
+  if (!speed || !IsPlain8N1(settings) || ::tcgetattr(fd, &current) != 0) return false;
+  const termios wanted = RawLine(current, *speed);
+  termios kept{};
+  const bool applied = ::tcsetattr(fd, TCSANOW, &wanted) == 0 && ::tcgetattr(fd, &kept) == 0 && SameLine(wanted, kept);
+  const bool linesLowered = LowerDtrAndRts(fd);
+  return applied && linesLowered;
+}
+
+}  // namespace serial

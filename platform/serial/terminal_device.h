@@ -1,0 +1,42 @@
+// Opening, configuring and closing a terminal device the way Windows treats a serial port:
+// exclusively, with empty queues, as a raw 8-bit line.
+#pragma once
+
+#include <string>
+
+#include "platform/serial/winserial.h"
+
+namespace serial {
+
+enum class OpenFailure {
+  kNone,
+  kAbsent,       // no such device (ENOENT, ENXIO, ENODEV)
+  kBusy,         // another program holds it (EWOULDBLOCK from the lock, EBUSY)
+  kDenied,       // no permission (EACCES, EPERM)
+  kNotTerminal,  // opened, but it is no terminal
+  kOther,
+};
+
+struct OpenedTerminal {
+  int fd = -1;  // -1 when the open failed
+  OpenFailure failure = OpenFailure::kNone;
+  int error = 0;  // errno of the failed step
+};
+
+// Opens `path` non-blocking and exclusively: an flock that every cooperating program (and
+// root) respects, plus TIOCEXCL against others; then empties both queues so bytes left over
+// from an earlier exchange cannot pass for the start of the next reply.
+OpenedTerminal OpenTerminalExclusively(const std::string& path);
+
+// Lifts TIOCEXCL (on a pseudo-terminal it would outlive us) and closes; the lock goes with
+// the descriptor.
+void CloseTerminal(int fd);
+
+// Raw 8N1 at settings.BaudRate without flow control of any kind, DTR and RTS off, reads
+// returning single bytes (timing is done by the caller). Only 8 data bits, no parity, one
+// stop bit and no handshake are offered; a DCB asking for more, or a rate the system has no
+// speed for, is refused before anything changes. False also when the device did not take
+// every setting (checked by reading them back).
+bool ConfigureRawLine(int fd, const DCB& settings);
+
+}  // namespace serial

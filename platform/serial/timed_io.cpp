@@ -1,0 +1,118 @@
+#include "platform/serial/timed_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace serial {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Deadline = Clock::time_point;
+constexpr Deadline kNoLimit = Deadline::max();
+
+enum class Wait { kReady, kTimedOut, kHungUp, kFailed };
+
+struct ReadPlan {
+  std::optional<std::chrono::milliseconds> total;
+  std::optional<std::chrono::milliseconds> interval;
+  bool returnAtOnce = false;        // take what is queued, never wait
+  bool returnOnFirstBytes = false;  // wait for the first bytes only
+};
+
+std::optional<std::chrono::milliseconds> TotalOf(DWORD multiplier, DWORD constant, std::size_t count) {
+  const std::uint64_t total = std::uint64_t{multiplier} * count + constant;
+  if (total == 0) return std::nullopt;
+  return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(total));
+}
+
+ReadPlan PlanOf(const COMMTIMEOUTS& t, std::size_t count) {
+  ReadPlan plan;
+  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0) {
+    plan.returnAtOnce = true;
+    return plan;
+  }
+  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
+      t.ReadTotalTimeoutConstant != 0 && t.ReadTotalTimeoutConstant != MAXDWORD) {
+    plan.returnOnFirstBytes = true;
+    plan.total = std::chrono::milliseconds(t.ReadTotalTimeoutConstant);
+    return plan;
+  }
+  plan.total = TotalOf(t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, count);
+  if (t.ReadIntervalTimeout != 0) plan.interval = std::chrono::milliseconds(t.ReadIntervalTimeout);
+  return plan;
+}
+
+Deadline DeadlineAfter(const std::optional<std::chrono::milliseconds>& limit) {
+  return limit ? Clock::now() + *limit : kNoLimit;
+}
+
+// One ppoll per wait; a signal restarts it with the time that is left.
+Wait WaitFor(int fd, short events, Deadline end) {
+  for (;;) {
+    timespec left{};
+    timespec* timeout = nullptr;
+    if (end != kNoLimit) {
+      const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
+      if (remaining.count() <= 0) return Wait::kTimedOut;
+      left.tv_sec = static_cast<time_t>(remaining.count() / 1'000'000'000);
+      left.tv_nsec = static_cast<long>(remaining.count() % 1'000'000'000);
+      timeout = &left;
+    }
+    pollfd watched{fd, events, 0};
+    const int ready = ::ppoll(&watched, 1, timeout, nullptr);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Wait::kFailed;
+    if (ready == 0) continue;  // the deadline check above ends it
+    if (watched.revents & events) return Wait::kReady;
+    return Wait::kHungUp;  // POLLHUP, POLLERR or POLLNVAL without data to take
+  }
+}
+
+}  // namespace
+
+std::size_t ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts) {
+  const ReadPlan plan = PlanOf(timeouts, count);
+  const Deadline totalEnd = DeadlineAfter(plan.total);
+  Deadline intervalEnd = kNoLimit;
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(fd, buffer + got, count - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      intervalEnd = DeadlineAfter(plan.interval);
+      continue;
+    }
+    if (n == 0) break;  // with VMIN=1 a return of 0 means the far side hung up
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) break;  // EIO: the device is gone
+    if (plan.returnAtOnce || (plan.returnOnFirstBytes && got > 0)) break;
+    if (WaitFor(fd, POLLIN, std::min(totalEnd, intervalEnd)) != Wait::kReady) break;
+  }
+  return got;
+}
+
+std::size_t WriteWithTimeouts(int fd, const BYTE* data, std::size_t count, const COMMTIMEOUTS& timeouts) {
+  const Deadline end =
+      DeadlineAfter(TotalOf(timeouts.WriteTotalTimeoutMultiplier, timeouts.WriteTotalTimeoutConstant, count));
+  std::size_t sent = 0;
+  while (sent < count) {
+    const ssize_t n = ::write(fd, data + sent, count - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) break;  // EIO: the device is gone
+    if (WaitFor(fd, POLLOUT, end) != Wait::kReady) break;
+  }
+  return sent;
+}
+
+}  // namespace serial

@@ -1,0 +1,32 @@
+// Internals shared by the files of the dialog layer; neither the program nor a backend uses them.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/window/window_state.h"
+
+namespace window {
+
+// The default handling of a message: the dialog manager's for a dialog, the control class's
+// procedure for a control.
+LRESULT DefaultProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Builds a dialog and its controls (with their class-library wrappers) from a template.
+std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, Window* owner);
+
+void SetWindowTextBytes(Window& window, std::string_view text);
+// Moves the focus within `dialog` and tells the backend; null: no control has it.
+void MoveFocus(Window& dialog, Window* control);
+// The first enabled control with WS_TABSTOP, or null.
+Window* FirstTabStop(const Window& dialog);
+
+// Stops every timer of a dialog that goes away and drops its pending ticks.
+void DropTimersOf(Window& dialog);
+
+// The dialogs whose modal loops run, innermost last.
+void PushActiveDialog(Window& dialog);
+void PopActiveDialog(Window& dialog);
+Window* ActiveDialog();
+
+}  // namespace window

@@ -1,0 +1,35 @@
+#include "platform/serial/message_beep.h"
+#include "platform/window/afxwin.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
+
+void CWinApp::OnHelp() { MessageBeep(MB_OK); }
+
+CWinApp* AfxGetApp() { return g_app; }
+
+CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+
+int AfxWinMain() {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  // Only the dialogs' modal loops ever run: whatever InitInstance returns, the application
+  // has nothing left to do when it returns.
+  app->InitInstance();
+  return app->ExitInstance();
+}

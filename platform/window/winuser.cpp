@@ -1,0 +1,158 @@
+// The free window calls over the layer's state.
+#include "platform/window/winuser.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/window/afxwin.h"
+#include "platform/window/backend.h"
+#include "platform/window/layer.h"
+
+struct ModuleInstance {};
+
+namespace window {
+namespace {
+
+std::vector<Window*>& ActiveDialogs() {
+  static std::vector<Window*> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+void PushActiveDialog(Window& dialog) { ActiveDialogs().push_back(&dialog); }
+
+void PopActiveDialog(Window& dialog) { std::erase(ActiveDialogs(), &dialog); }
+
+Window* ActiveDialog() { return ActiveDialogs().empty() ? nullptr : ActiveDialogs().back(); }
+
+void SetWindowTextBytes(Window& window, std::string_view text) {
+  window.SetText(text);
+  if (Backend* backend = CurrentBackend()) backend->TextChanged(window);
+}
+
+void MoveFocus(Window& dialog, Window* control) {
+  if (dialog.Focus() == control) return;
+  dialog.SetFocusControl(control);
+  if (Backend* backend = CurrentBackend()) backend->FocusChanged(dialog);
+}
+
+Window* FirstTabStop(const Window& dialog) {
+  for (const auto& control : dialog.Controls()) {
+    if ((control->Style() & WS_TABSTOP) && control->IsEnabled()) return control.get();
+  }
+  return nullptr;
+}
+
+}  // namespace window
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window::IsLiveWindow(window)) return 0;
+  if (CWnd* object = window->Attached()) return object->WindowProc(message, wParam, lParam);
+  return window::DefaultProcedure(*window, message, wParam, lParam);
+}
+
+BOOL IsWindow(HWND window) { return window::IsLiveWindow(window) ? TRUE : FALSE; }
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  if (!window::IsLiveWindow(window)) return FALSE;
+  const BOOL wasDisabled = window->IsEnabled() ? FALSE : TRUE;
+  if (window->IsEnabled() == (enable != FALSE)) return wasDisabled;
+  window->SetEnabled(enable != FALSE);
+  if (window::Backend* backend = window::CurrentBackend()) backend->EnabledChanged(*window);
+  // A disabled control cannot keep the focus, and none other takes it over.
+  window::Window* dialog = window->Parent();
+  if (!enable && dialog && dialog->Focus() == window) window::MoveFocus(*dialog, nullptr);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) { return window::IsLiveWindow(window) && window->IsEnabled() ? TRUE : FALSE; }
+
+HWND GetDlgItem(HWND dialog, int controlId) {
+  return window::IsLiveWindow(dialog) ? dialog->FindControl(controlId) : nullptr;
+}
+
+HWND SetFocus(HWND control) {
+  if (!window::IsLiveWindow(control) || !control->Parent() || !control->IsEnabled()) return nullptr;
+  window::Window& dialog = *control->Parent();
+  HWND previous = dialog.Focus();
+  window::MoveFocus(dialog, control);
+  return previous;
+}
+
+HWND GetFocus() {
+  window::Window* dialog = window::ActiveDialog();
+  return dialog ? dialog->Focus() : nullptr;
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+  if (!window::IsLiveWindow(window) || !window->Menu()) return nullptr;
+  if (!revert) return window->Menu();
+  window->Menu()->items = window::StandardSystemMenuItems();
+  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*window);
+  return nullptr;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
+  if (!menu || !window::IsLiveWindow(menu->owner)) return FALSE;
+  auto& items = menu->items;
+  auto found = items.end();
+  if (flags & MF_BYPOSITION) {
+    if (item < items.size()) found = items.begin() + item;
+  } else {
+    found = std::find_if(items.begin(), items.end(), [&](const window::MenuItem& entry) {
+      return !(entry.flags & MF_SEPARATOR) && entry.id == item;
+    });
+  }
+  if (found == items.end()) return FALSE;
+  items.erase(found);
+  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*menu->owner);
+  return TRUE;
+}
+
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
+  if (!menu || !window::IsLiveWindow(menu->owner)) return FALSE;
+  const bool separator = (flags & MF_SEPARATOR) != 0;
+  menu->items.push_back({flags, separator ? 0 : id, separator || !text ? std::string() : std::string(text)});
+  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*menu->owner);
+  return TRUE;
+}
+
+HINSTANCE AfxGetInstanceHandle() {
+  static const ModuleInstance program;
+  return &program;
+}
+
+HICON LoadIconA(HINSTANCE module, WORD resourceNumber) {
+  if (module != AfxGetInstanceHandle()) return nullptr;
+  return window::FindIconResource(resourceNumber);
+}
+
+BOOL IsIconic(HWND window) { return window::IsLiveWindow(window) && window->IsMinimized() ? TRUE : FALSE; }
+
+int GetSystemMetrics(int index) {
+  const window::Backend* backend = window::CurrentBackend();
+  return backend ? backend->SystemMetric(index) : 0;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  const window::Backend* backend = window::CurrentBackend();
+  if (!rect || !backend || !window::IsLiveWindow(window) || !window->IsDialog()) return FALSE;
+  *rect = backend->ClientRect(*window);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND window) {
+  if (!window::IsLiveWindow(window)) return nullptr;
+  return new window::PaintContext{window};
+}
+
+void EndPaint(HWND, HDC dc) { delete dc; }
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  window::Backend* backend = window::CurrentBackend();
+  if (!dc || !icon || !backend || !window::IsLiveWindow(dc->window)) return FALSE;
+  backend->DrawIcon(*dc->window, x, y, icon);
+  return TRUE;
+}

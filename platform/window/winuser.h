@@ -1,0 +1,161 @@
+// The window-side names of the Windows interfaces that the program is written against:
+// handle types, message and style constants (Windows values) and the free window calls.
+// Everything here is served by the dialog layer of platform/window; no toolkit shows through.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/wintypes.h"
+
+namespace window {
+class Window;
+struct IconResource;
+struct PaintContext;
+struct SystemMenu;
+}  // namespace window
+
+using UINT_PTR = std::uintptr_t;
+using HWND = window::Window*;
+// An icon handle names a loaded icon resource with all its images; the backend picks the size.
+using HICON = const window::IconResource*;
+using HCURSOR = HICON;
+using HDC = window::PaintContext*;
+using HMENU = window::SystemMenu*;
+// The program's own module: resources are found in the tables linked into the executable.
+struct ModuleInstance;
+using HINSTANCE = const ModuleInstance*;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
+  return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+
+// Messages.
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_USER = 0x0400;
+
+// Progress-bar messages (msctls_progress32).
+inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
+inline constexpr UINT PBM_SETPOS = WM_USER + 2;
+inline constexpr UINT PBM_SETSTEP = WM_USER + 4;
+inline constexpr UINT PBM_STEPIT = WM_USER + 5;
+inline constexpr UINT PBM_GETRANGE = WM_USER + 7;
+inline constexpr UINT PBM_GETPOS = WM_USER + 8;
+
+// Notification codes and command identifiers.
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr UINT ID_HELP = 0xE146;
+
+// System commands (WM_SYSCOMMAND wParam; the low four bits are the system's own).
+inline constexpr UINT SC_SIZE = 0xF000;
+inline constexpr UINT SC_MOVE = 0xF010;
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_MAXIMIZE = 0xF030;
+inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_RESTORE = 0xF120;
+
+// Menu flags.
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Window styles.
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+
+// Dialog styles.
+inline constexpr DWORD DS_SETFONT = 0x0040;
+inline constexpr DWORD DS_MODALFRAME = 0x0080;
+
+// Control styles.
+inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr DWORD BS_TYPEMASK = 0x000F;
+inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_ICON = 0x0003;
+inline constexpr DWORD SS_TYPEMASK = 0x001F;
+inline constexpr DWORD SS_NOPREFIX = 0x0080;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
+inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_READONLY = 0x0800;
+inline constexpr DWORD ES_WANTRETURN = 0x1000;
+inline constexpr DWORD PBS_SMOOTH = 0x0001;
+inline constexpr DWORD PBS_VERTICAL = 0x0004;
+
+// WM_SETICON, GetSystemMetrics, font character sets.
+inline constexpr WPARAM ICON_SMALL = 0;
+inline constexpr WPARAM ICON_BIG = 1;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+
+// The window calls. A null or destroyed window makes each fail harmlessly (0 / FALSE / null).
+// SendMessageA runs the target's handling to its end before it returns.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsWindow(HWND window);
+// Returns nonzero when the window was disabled before the call.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+HWND GetDlgItem(HWND dialog, int controlId);
+// Gives the keyboard focus to a control of a dialog; returns the control that had it.
+HWND SetFocus(HWND control);
+HWND GetFocus();
+// Starts (or restarts) timer `id` of `window`: a WM_TIMER with that id every `elapseMs`.
+// Returns `id`, or 0 when there is no window. Ticks never pile up: at most one is pending.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
+// Stops the timer and drops its pending tick; FALSE when no such timer runs.
+BOOL KillTimer(HWND window, UINT_PTR id);
+// The window's own copy of its system menu (`revert` FALSE), or null when it has none.
+// `revert` TRUE restores the standard items and returns null, as on Windows.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+// `text` is code page 1251; ignored for a separator.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+HINSTANCE AfxGetInstanceHandle();
+// Loads icon resource `resourceNumber` of the module; null when the module has none.
+HICON LoadIconA(HINSTANCE module, WORD resourceNumber);
+BOOL IsIconic(HWND window);
+int GetSystemMetrics(int index);
+BOOL GetClientRect(HWND window, RECT* rect);
+// Valid only between BeginPaint and EndPaint of the window.
+HDC BeginPaint(HWND window);
+void EndPaint(HWND window, HDC dc);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

@@ -1,0 +1,171 @@
+// Line settings, bytes and read timing of COM ports over real pseudo-terminals. The test
+// holds the master side as the far end of the line.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tests/integration/serial_pty.h"
+
+namespace {
+
+using serialtest::kExchangeTimeouts;
+using serialtest::LineOf9600;
+using serialtest::PtyLine;
+using serialtest::PtyTest;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr DWORD kMax = 0xFFFFFFFFu;
+
+struct ByteCase {
+  const char* name;
+  BYTE value;
+};
+
+// Each would be translated, swallowed or act on the line if the port were not raw.
+const ByteCase kBytes[] = {
+    {"zero", 0x00},         {"line feed", 0x0A}, {"carriage return", 0x0D}, {"XON", 0x11},
+    {"XOFF", 0x13},         {"0xFF", 0xFF},      {"interrupt", 0x03},       {"end of file", 0x04},
+    {"erase (DEL)", 0x7F},
+};
+
+TEST_F(PtyTest, BytesPassUnchangedBothWays) {
+  const HANDLE port = OpenConfigured(kExchangeTimeouts);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  for (const ByteCase& c : kBytes) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> frame = {0x41, c.value, 0x42, c.value};
+    DWORD count = 0;
+    EXPECT_TRUE(WriteFile(port, frame.data(), static_cast<DWORD>(frame.size()), &count, nullptr));
+    EXPECT_EQ(count, frame.size());
+    EXPECT_EQ(line_->ReadMaster(frame.size()), frame);  // the closing 0x42 shows any byte added or lost
+
+    line_->WriteMaster(frame);
+    BYTE reply[256] = {};
+    ReadFile(port, reply, sizeof reply, &count, nullptr);
+    EXPECT_EQ(std::vector<BYTE>(reply, reply + count), frame);
+  }
+  CloseHandle(port);
+}
+
+struct LineCase {
+  const char* name;
+  DWORD baudRate;
+  BYTE byteSize;
+  BYTE parity;
+  bool taken;
+};
+
+const LineCase kLines[] = {
+    {"9600 8N1", 9600, 8, NOPARITY, true},
+    {"115200 8N1", 115200, 8, NOPARITY, true},
+    {"a rate the system has no speed for", 12345, 8, NOPARITY, false},
+    {"seven data bits", 9600, 7, NOPARITY, false},
+    {"even parity", 9600, 8, 2, false},
+};
+
+TEST_F(PtyTest, SetCommStateTakesOnlyWhatTheLineCanDo) {
+  const HANDLE port = serialtest::OpenCom1();
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  for (const LineCase& c : kLines) {
+    SCOPED_TRACE(c.name);
+    DCB line = LineOf9600();
+    line.BaudRate = c.baudRate;
+    line.ByteSize = c.byteSize;
+    line.Parity = c.parity;
+    EXPECT_EQ(SetCommState(port, &line), c.taken ? TRUE : FALSE);
+  }
+  CloseHandle(port);
+}
+
+// What the far end does, at a time counted from the start of the read; no bytes = hang up.
+struct Step {
+  milliseconds at;
+  std::size_t bytes;
+};
+
+struct ReadCase {
+  const char* name;
+  COMMTIMEOUTS timeouts;
+  std::vector<Step> farEnd;
+  DWORD count;
+  std::size_t atLeast, atMost;  // bytes returned: the first of everything sent
+  double notBeforeMs, notAfterMs;
+  std::size_t nextRead;  // what a second read returns, when one is made
+};
+
+const ReadCase kReads[] = {
+    {"a silent line ends at the total timeout", kExchangeTimeouts, {}, 256, 0, 0, 195, 400, 0},
+    {"a pause longer than the interval cuts the reply, the rest stays for the next read",
+     kExchangeTimeouts, {{milliseconds(0), 7}, {milliseconds(60), 7}}, 256, 7, 7, 40, 400, 7},
+    {"bytes that keep coming are cut by the total timeout",
+     kExchangeTimeouts, [] {
+       std::vector<Step> steady;
+       for (int i = 0; i < 40; ++i) steady.push_back({milliseconds(10 * i), 1});
+       return steady;
+     }(), 256, 15, 25, 195, 400, 0},
+    {"the requested count ends the read", kExchangeTimeouts, {{milliseconds(0), 14}}, 5, 5, 5, 0, 150, 9},
+    {"a hang-up ends the read at once and keeps what came before",
+     {0, 0, 5000, 0, 0}, {{milliseconds(0), 3}, {milliseconds(50), 0}}, 256, 3, 3, 40, 1000, 0},
+    {"interval MAXDWORD without totals returns at once", {kMax, 0, 0, 0, 0}, {}, 256, 0, 0, 0, 100, 0},
+    {"interval and multiplier MAXDWORD wait for the first bytes only",
+     {kMax, kMax, 1000, 0, 0}, {{milliseconds(50), 3}, {milliseconds(400), 3}}, 256, 3, 3, 40, 350, 0},
+    {"no timeouts wait for the full count",
+     {0, 0, 0, 0, 0}, {{milliseconds(0), 3}, {milliseconds(100), 3}}, 6, 6, 6, 95, 1000, 0},
+};
+
+class ReadTiming : public PtyTest {
+ protected:
+  // Plays the far end's steps on its own thread, timed from `start`.
+  static std::thread PlayFarEnd(PtyLine& far, const std::vector<Step>& steps, Clock::time_point start) {
+    return std::thread([&far, steps, start] {
+      BYTE next = 0;
+      for (const Step& step : steps) {
+        std::this_thread::sleep_until(start + step.at);
+        if (step.bytes == 0) {
+          far.CloseMaster();
+          return;
+        }
+        std::vector<BYTE> bytes(step.bytes);
+        for (BYTE& b : bytes) b = next++;
+        far.WriteMaster(bytes);
+      }
+    });
+  }
+};
+
+TEST_F(ReadTiming, ReadsEndAsTheTimeoutsSay) {
+  for (const ReadCase& c : kReads) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(NewLine());  // a fresh line for each case: a hang-up ends the old one
+    const HANDLE port = OpenConfigured(c.timeouts);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    BYTE buffer[256];
+    std::fill(std::begin(buffer), std::end(buffer), BYTE{0xEE});
+    DWORD got = 0;
+    const Clock::time_point start = Clock::now();
+    std::thread farEnd = PlayFarEnd(*line_, c.farEnd, start);
+    ReadFile(port, buffer, c.count, &got, nullptr);
+    const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+
+    EXPECT_GE(got, c.atLeast);
+    EXPECT_LE(got, c.atMost);
+    for (DWORD i = 0; i < got; ++i) EXPECT_EQ(buffer[i], i) << "byte " << i;
+    EXPECT_TRUE(std::all_of(buffer + got, std::end(buffer), [](BYTE b) { return b == 0xEE; }))
+        << "bytes past those received stay as they were";
+    EXPECT_GE(elapsedMs, c.notBeforeMs);
+    EXPECT_LT(elapsedMs, c.notAfterMs);
+    if (c.nextRead != 0) {
+      DWORD rest = 0;
+      ReadFile(port, buffer, sizeof buffer, &rest, nullptr);
+      EXPECT_EQ(rest, c.nextRead);
+      EXPECT_EQ(buffer[0], got) << "the next read goes on where this one stopped";
+    }
+    farEnd.join();
+    CloseHandle(port);
+  }
+}
+
+}  // namespace

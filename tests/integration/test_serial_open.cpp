@@ -1,0 +1,213 @@
+// Opening COM ports over real pseudo-terminals: exclusive against other processes (root
+// included), refused for a user without rights (with the explanation on standard error), the
+// COM port map as rebuilt from INSTRUMENT_SEARCH_PORTS.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/integration/serial_pty.h"
+
+namespace {
+
+using serialtest::OpenCom1;
+using serialtest::PtyTest;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+enum class Holder { kThisProgram, kLockingProgram };
+enum class Release { kLetsGo, kDies };
+
+// Another process that holds the port until told to let go, or until it is killed.
+class HoldingProcess {
+ public:
+  HoldingProcess(Holder holder, const std::string& path) {
+    int toParent[2];
+    int toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toParent[0]);
+      ::close(toChild[1]);
+      HoldUntilTold(holder, path, toParent[1], toChild[0]);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    release_ = toChild[1];
+    char held = 'n';
+    holding_ = pid_ > 0 && ::read(toParent[0], &held, 1) == 1 && held == 'y';
+    ::close(toParent[0]);
+  }
+  ~HoldingProcess() { End(Release::kDies); }
+  HoldingProcess(const HoldingProcess&) = delete;
+  HoldingProcess& operator=(const HoldingProcess&) = delete;
+
+  bool Holding() const { return holding_; }
+
+  void End(Release how) {
+    if (pid_ <= 0) return;
+    if (how == Release::kDies) ::kill(pid_, SIGKILL);
+    ::close(release_);  // the child's read returns and it exits
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  // In the child: takes the port, says whether it could, waits for the word and lets go.
+  [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, int report, int wait) {
+    HANDLE port = INVALID_HANDLE_VALUE;
+    bool held = false;
+    if (holder == Holder::kThisProgram) {
+      port = OpenCom1();
+      held = port != INVALID_HANDLE_VALUE;
+    } else {
+      // As terminal programs such as picocom do: open and flock, nothing more.
+      const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    const char answer = held ? 'y' : 'n';
+    char ignored;
+    if (::write(report, &answer, 1) == 1) (void)!::read(wait, &ignored, 1);
+    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+    ::_exit(0);  // the descriptor of the locking program closes here
+  }
+
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+struct HoldCase {
+  const char* name;
+  Holder holder;
+  Release release;
+};
+
+const HoldCase kHoldCases[] = {
+    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo},
+    {"this program in another process dies", Holder::kThisProgram, Release::kDies},
+    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo},
+    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies},
+};
+
+// Both processes run as the same user, root on CI machines, which TIOCEXCL alone would not
+// stop.
+TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
+  for (const HoldCase& c : kHoldCases) {
+    SCOPED_TRACE(c.name);
+    RescanSerialPorts();  // a new round of explanations
+    HoldingProcess holder(c.holder, path_);
+    ASSERT_TRUE(holder.Holding());
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string explanation = "COM1 (" + path_ + ") is held by another program";
+    EXPECT_THAT(said, HasSubstr(explanation));
+    EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per round";
+
+    holder.End(c.release);
+    const HANDLE port = OpenCom1();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(port));
+  }
+}
+
+TEST_F(PtyTest, ClosedPortOpensAgainAtOnce) {
+  for (int round = 0; round < 3; ++round) {
+    const HANDLE port = OpenCom1();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(port));
+  }
+}
+
+std::string GroupOf(const std::string& path) {
+  struct stat device {};
+  if (::stat(path.c_str(), &device) != 0) return "?";
+  const group* owner = ::getgrgid(device.st_gid);
+  return owner ? owner->gr_name : std::to_string(device.st_gid);
+}
+
+// Runs an open of COM1 in a child that has dropped to `user`; returns what it wrote to
+// standard error, and in `opened` whether the open succeeded.
+std::string OpenAsUser(const passwd& user, bool& opened) {
+  int errors[2];
+  if (::pipe(errors) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(errors[1], STDERR_FILENO);
+    ::close(errors[0]);
+    ::close(errors[1]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) ::_exit(2);
+    const HANDLE port = OpenCom1();
+    ::_exit(port == INVALID_HANDLE_VALUE ? 0 : 1);
+  }
+  ::close(errors[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(errors[0]);
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "could not drop to the user " << user.pw_name;
+  opened = WEXITSTATUS(status) == 1;
+  return said;
+}
+
+TEST_F(PtyTest, RefusedPortIsExplainedWithTheGroupAndTheRemedy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as nobody";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const passwd user = *nobody;
+  const std::string group = GroupOf(path_);
+  bool opened = true;
+  const std::string said = OpenAsUser(user, opened);
+  EXPECT_FALSE(opened);
+  EXPECT_THAT(said, HasSubstr("COM1 (" + path_ + "): permission denied"));
+  EXPECT_THAT(said, HasSubstr("\"" + group + "\""));
+  EXPECT_THAT(said, HasSubstr("sudo usermod -aG " + group + " $USER"));
+}
+
+TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
+  ::testing::internal::CaptureStderr();
+  MapPorts("COM1=" + path_ + " COM9=/dev/null");
+  const std::string quiet = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(quiet, HasSubstr("\"COM9=/dev/null\" ignored"));
+  EXPECT_THAT(quiet, Not(HasSubstr("COM1 = ")));
+
+  ::setenv("INSTRUMENT_SEARCH_TRACE", "1", 1);
+  ::testing::internal::CaptureStderr();
+  MapPorts("COM1=" + path_);
+  MapPorts("");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "COM port map (from INSTRUMENT_SEARCH_PORTS):\n"
+            "COM1 = " + path_ + "\n"
+            "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
+}
+
+TEST_F(PtyTest, UnmappedOrNonTerminalPathsFailLikeAbsentDevicesWithoutAWord) {
+  const std::string regularFile = ::testing::TempDir() + "/not-a-terminal";
+  std::ofstream(regularFile) << "x";
+  MapPorts("COM1=" + regularFile + " COM2=/nonexistent/ttyUSB0");
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+              INVALID_HANDLE_VALUE);
+  }
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), IsEmpty());
+  std::filesystem::remove(regularFile);
+}
+
+}  // namespace

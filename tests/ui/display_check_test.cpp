@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/qt/display_check.h"
+
+namespace {
+
+// Sets (or with nullopt, removes) an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (m_old) {
+      setenv(m_name, m_old->c_str(), 1);
+    } else {
+      unsetenv(m_name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST(DisplayCheck, SaysWhyNoDisplayCanBeReached) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> platform;
+    std::optional<std::string> display;
+    std::optional<std::string> wayland;
+    const char* problemContains;  // null: no problem
+  } cases[] = {
+      {"offscreen needs no display", "offscreen", std::nullopt, std::nullopt, nullptr},
+      {"default platform without DISPLAY", std::nullopt, std::nullopt, std::nullopt, "DISPLAY is not set"},
+      {"xcb with an empty DISPLAY", "xcb", "", std::nullopt, "DISPLAY is not set"},
+      {"xcb with a display nobody serves", "xcb", ":4711", std::nullopt, "cannot open the display \":4711\""},
+      {"xcb with options and no display", "xcb:nograb", std::nullopt, std::nullopt, "DISPLAY is not set"},
+      {"wayland without a compositor", "wayland", std::nullopt, std::nullopt, "WAYLAND_DISPLAY"},
+      {"a fallback list with offscreen", "xcb;offscreen", std::nullopt, std::nullopt, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+    const ScopedEnv display("DISPLAY", c.display);
+    const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    const std::string problem = qtwin::DisplayProblem();
+    if (c.problemContains) {
+      EXPECT_NE(problem.find(c.problemContains), std::string::npos) << problem;
+      EXPECT_EQ(problem.find('\n'), std::string::npos);
+    } else {
+      EXPECT_EQ(problem, "");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTest>
+#include <QVBoxLayout>
+#include <string>
+
+#include "platform/qt/log_view.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+class LogViewTest : public ::testing::Test {
+ protected:
+  LogViewTest() {
+    auto* layout = new QVBoxLayout(&m_window);
+    m_log = new qtwin::LogView(qtwin::LogView::Lines::Unwrapped, &m_window);
+    m_next = new QPushButton(QStringLiteral("next"), &m_window);
+    layout->addWidget(m_log);
+    layout->addWidget(m_next);
+    m_window.resize(340, 160);
+    m_window.show();
+    m_window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+  }
+
+  QScrollBar& Vertical() { return *m_log->verticalScrollBar(); }
+
+  QWidget m_window;
+  qtwin::LogView* m_log = nullptr;
+  QPushButton* m_next = nullptr;
+};
+
+TEST_F(LogViewTest, FollowsTheNewestLineWhileTheReaderIsAtTheBottom) {
+  m_log->ShowText(NumberedLines(3));
+  m_log->ShowText(NumberedLines(100));
+  EXPECT_GT(Vertical().maximum(), 0);
+  EXPECT_EQ(Vertical().value(), Vertical().maximum());
+}
+
+TEST_F(LogViewTest, KeepsTheReadersPlaceAndSelectionWhenNewLinesArrive) {
+  m_log->ShowText(NumberedLines(100));
+  Vertical().setValue(10);
+  QTextCursor selection = m_log->textCursor();
+  selection.setPosition(0);
+  selection.setPosition(6, QTextCursor::KeepAnchor);
+  m_log->setTextCursor(selection);
+  Vertical().setValue(10);
+
+  m_log->ShowText(NumberedLines(120));
+
+  EXPECT_EQ(Vertical().value(), 10);
+  EXPECT_EQ(m_log->textCursor().selectedText(), QStringLiteral("line 0"));
+  EXPECT_TRUE(m_log->toPlainText().endsWith(QStringLiteral("line 119\n")));
+}
+
+TEST_F(LogViewTest, ALongLineNeverScrollsTheViewSideways) {
+  m_log->ShowText("short\r\n");
+  m_log->ShowText("short\r\n" + std::string(600, 'x') + "\r\n" + std::string(600, 'y'));
+  EXPECT_EQ(m_log->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(m_log->cursorRect().left(), m_log->cursorRect(QTextCursor(m_log->document())).left());
+}
+
+TEST_F(LogViewTest, ReplacesTextThatDoesNotExtendWhatIsShown) {
+  m_log->ShowText(NumberedLines(50));
+  m_log->ShowText("new\r\n");
+  EXPECT_EQ(m_log->toPlainText(), QStringLiteral("new\n"));
+}
+
+TEST_F(LogViewTest, AZeroByteShowsAsNothingAndNeverCutsTheLog) {
+  const std::string first = "name\0X\r\n"s;
+  m_log->ShowText(first);
+  m_log->ShowText(first + "after\r\n");
+  EXPECT_EQ(m_log->toPlainText(), QStringLiteral("nameX\nafter\n"));
+  EXPECT_EQ(m_log->Text(), first + "after\r\n");
+}
+
+TEST_F(LogViewTest, IsReadOnlyButSelectableAndCopyable) {
+  m_log->ShowText("first\r\nsecond\r\n");
+  m_log->setFocus();
+  QTest::keyClick(m_log, Qt::Key_Z);
+  QTest::keyClick(m_log, Qt::Key_Delete);
+  EXPECT_EQ(m_log->toPlainText(), QStringLiteral("first\nsecond\n"));
+
+  QApplication::clipboard()->clear();
+  QTest::keySequence(m_log, QKeySequence::SelectAll);
+  QTest::keySequence(m_log, QKeySequence::Copy);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("first\nsecond\n"));
+}
+
+TEST_F(LogViewTest, TabMovesTheFocusOnInsteadOfInsertingATab) {
+  m_log->ShowText("text\r\n");
+  m_log->setFocus();
+  QTest::keyClick(m_log, Qt::Key_Tab);
+  EXPECT_TRUE(m_next->hasFocus());
+  EXPECT_EQ(m_log->toPlainText(), QStringLiteral("text\n"));
+}
+
+TEST(LogViewWrapped, WrapsAtTheControlsWidth) {
+  qtwin::LogView view(qtwin::LogView::Lines::WrappedAtWidth, nullptr);
+  view.resize(200, 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.ShowText(std::string(20, 'w') + ' ' + std::string(20, 'w') + ' ' + std::string(20, 'w'));
+  EXPECT_GT(view.document()->documentLayout()->documentSize().height(), 1);
+  EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(view.document()->firstBlock().layout()->lineCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Port discovery: which of COM1..COM8 open, and where the probe stops.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "link_fixture.h"
+#include "platform/serial/message_beep.h"
+
+namespace {
+
+using Table = std::array<int, 9>;
+
+Table PortsOf(const CInstrumentLink& link) {
+  Table table{};
+  std::copy(std::begin(link.m_ports), std::end(link.m_ports), table.begin());
+  return table;
+}
+
+TEST_F(LinkTest, FindPortsRecordsTheUnbrokenRunFromCom1) {
+  constexpr Presence P = Presence::kPresent;
+  constexpr Presence A = Presence::kAbsent;
+  constexpr Presence R = Presence::kRefused;
+  struct Case {
+    const char* name;
+    std::array<Presence, 10> com;  // COM1..COM10 (index 0 unused)
+    Table expected;
+    std::vector<int> tried;
+  };
+  const Case cases[] = {
+      {"no port at all", {A, A, A, A, A, A, A, A, A, A}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {1}},
+      {"all eight", {A, P, P, P, P, P, P, P, P, P}, {8, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"gap after COM2", {A, P, P, A, P, A, A, A, A, A}, {2, 1, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 3}},
+      {"COM1 held by another program", {A, R, P, A, A, A, A, A, A, A}, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {1}},
+      {"COM3 held by another program", {A, P, P, R, P, A, A, A, A, A}, {2, 1, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serial::FakeDevice fresh;
+    for (int n = 1; n < 10; ++n) fresh.SetPresence(n, c.com[static_cast<std::size_t>(n)]);
+    serial::ScopedBackend use(fresh);
+    CInstrumentLink probe;
+    const long beepsBefore = MessageBeepCount();
+
+    probe.FindPorts();
+
+    EXPECT_EQ(PortsOf(probe), c.expected);
+    EXPECT_EQ(fresh.OpenAttempts(), c.tried);
+    ASSERT_FALSE(fresh.Events().empty());
+    EXPECT_EQ(fresh.Events().front().call, Call::kRescan) << "the port map is rebuilt before the probe";
+    EXPECT_EQ(fresh.Count(Call::kRescan), 1);
+    EXPECT_EQ(fresh.Count(Call::kClose), fresh.Count(Call::kOpen));
+    EXPECT_EQ(fresh.OpenPorts(), 0);
+    EXPECT_EQ(fresh.Count(Call::kSetCommState) + fresh.Count(Call::kWrite) + fresh.Count(Call::kRead), 0);
+    EXPECT_EQ(MessageBeepCount(), beepsBefore) << "a probe never beeps";
+  }
+}
+
+TEST_F(LinkTest, SecondProbeStartsFromAClearedTable) {
+  for (int n = 1; n <= 8; ++n) device.SetPresence(n, Presence::kPresent);
+  link.FindPorts();
+  ASSERT_EQ(PortsOf(link), (Table{8, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+  device.SetPresence(3, Presence::kAbsent);
+  link.FindPorts();
+  EXPECT_EQ(PortsOf(link), (Table{2, 1, 1, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace

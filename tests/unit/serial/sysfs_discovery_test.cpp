@@ -1,0 +1,119 @@
+// Port discovery against a fake sysfs tree and a fake /dev in a temporary directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/serial/port_map.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Devices = std::map<int, std::string>;
+
+struct Tty {
+  std::string name;
+  std::optional<std::string> uartType;  // contents of the "type" file; none = no file
+  bool hasNode = true;                  // a node under /dev
+};
+
+struct DiscoveryCase {
+  const char* name;
+  std::vector<Tty> ttys;
+  std::optional<std::string> consoleActive;
+  std::vector<std::pair<int, std::string>> expected;  // COM number, device name under /dev
+};
+
+const DiscoveryCase kCases[] = {
+    {"real UARTs first, then USB adapters, then ACM modems",
+     {{"ttyACM0", {}}, {"ttyUSB0", {}}, {"ttyS0", "4"}},
+     {},
+     {{1, "ttyS0"}, {2, "ttyUSB0"}, {3, "ttyACM0"}}},
+    {"numeric order within a group",
+     {{"ttyUSB10", {}}, {"ttyUSB9", {}}, {"ttyUSB1", {}}, {"ttyS10", "4"}, {"ttyS2", "4"}},
+     {},
+     {{1, "ttyS2"}, {2, "ttyS10"}, {3, "ttyUSB1"}, {4, "ttyUSB9"}, {5, "ttyUSB10"}}},
+    {"phantom UARTs (type 0) and UARTs of unknown type are skipped",
+     {{"ttyS0", "0\n"}, {"ttyS1", std::nullopt}, {"ttyS2", "garbage"}, {"ttyS3", "4\n"}},
+     {},
+     {{1, "ttyS3"}}},
+    {"every console device is skipped",
+     {{"ttyS0", "4"}, {"ttyS1", "4"}, {"ttyUSB0", {}}, {"ttyUSB1", {}}},
+     "tty0 ttyS0 ttyUSB1\n",
+     {{1, "ttyS1"}, {2, "ttyUSB0"}}},
+    {"other terminals are no serial ports",
+     {{"tty1", {}}, {"ttySAC0", {}}, {"ttyUSB", {}}, {"ttyAMA0", {}}, {"console", {}}, {"ttyACM2", {}}},
+     {},
+     {{1, "ttyACM2"}}},
+    {"a device without a node under /dev is skipped",
+     {{"ttyUSB0", {}, false}, {"ttyUSB1", {}}},
+     {},
+     {{1, "ttyUSB1"}}},
+    {"numbering goes on past COM8",
+     {{"ttyUSB0", {}}, {"ttyUSB1", {}}, {"ttyUSB2", {}}, {"ttyUSB3", {}}, {"ttyUSB4", {}},
+      {"ttyUSB5", {}}, {"ttyUSB6", {}}, {"ttyUSB7", {}}, {"ttyUSB8", {}}},
+     {},
+     {{1, "ttyUSB0"}, {2, "ttyUSB1"}, {3, "ttyUSB2"}, {4, "ttyUSB3"}, {5, "ttyUSB4"},
+      {6, "ttyUSB5"}, {7, "ttyUSB6"}, {8, "ttyUSB7"}, {9, "ttyUSB8"}}},
+    {"no serial device at all", {{"tty0", {}}}, "tty0", {}},
+};
+
+class FakeTree {
+ public:
+  FakeTree() {
+    std::string pattern = (fs::path(::testing::TempDir()) / "sysfs-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    fs::create_directories(TtyClass());
+    fs::create_directories(Dev());
+  }
+  ~FakeTree() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  FakeTree(const FakeTree&) = delete;
+  FakeTree& operator=(const FakeTree&) = delete;
+
+  fs::path Sys() const { return root_ / "sys"; }
+  fs::path Dev() const { return root_ / "dev"; }
+
+  void Add(const Tty& tty) {
+    fs::create_directories(TtyClass() / tty.name);
+    if (tty.uartType) std::ofstream(TtyClass() / tty.name / "type") << *tty.uartType;
+    if (tty.hasNode) std::ofstream(Dev() / tty.name).put('\0');
+  }
+  void SetConsole(const std::string& active) {
+    fs::create_directories(TtyClass() / "console");
+    std::ofstream(TtyClass() / "console" / "active") << active;
+  }
+
+ private:
+  fs::path TtyClass() const { return Sys() / "class" / "tty"; }
+  fs::path root_;
+};
+
+TEST(SysfsDiscovery, NumbersSerialDevicesInWineOrder) {
+  for (const DiscoveryCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeTree tree;
+    for (const Tty& tty : c.ttys) tree.Add(tty);
+    if (c.consoleActive) tree.SetConsole(*c.consoleActive);
+    Devices expected;
+    for (const auto& [number, name] : c.expected) expected.emplace(number, (tree.Dev() / name).string());
+    EXPECT_EQ(serial::DiscoverPorts(tree.Sys(), tree.Dev()).devices, expected);
+  }
+}
+
+TEST(SysfsDiscovery, MissingSysfsGivesAnEmptyMapThatSaysWhere) {
+  const serial::PortMap map = serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev");
+  EXPECT_TRUE(map.devices.empty());
+  EXPECT_TRUE(map.warnings.empty());
+  ASSERT_EQ(serial::DescribePortMap(map).size(), 1u);
+  EXPECT_NE(serial::DescribePortMap(map)[0].find("/nonexistent-root/class/tty"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "tools/instrument-sim/frame_codec.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace sim {
+
+namespace {
+
+// The length field counts command, param, element, data and checksum.
+constexpr std::size_t kMinLengthField = 4;
+
+// Noise never builds up beyond this; older bytes go first.
+constexpr std::size_t kMaxBuffered = 4 * kMaxFrameSize;
+
+// Total size of the frame at `start` as its length field declares it (buffer holds 4 bytes there).
+std::size_t DeclaredFrameSize(const Bytes& buffer, std::size_t start = 0) {
+  return static_cast<std::size_t>(buffer[start + 2] | (buffer[start + 3] << 8)) + 4;
+}
+
+bool IsPlausibleSize(std::size_t size) { return size >= kHeaderSize + 1 && size <= kMaxFrameSize; }
+
+}  // namespace
+
+std::uint8_t Checksum(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
+}
+
+Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param,
+                  std::uint8_t element, std::span<const std::uint8_t> data) {
+  const std::size_t lengthField = data.size() + kMinLengthField;
+  Bytes frame = {0,
+                 address,
+                 static_cast<std::uint8_t>(lengthField & 0xFF),
+                 static_cast<std::uint8_t>(lengthField >> 8),
+                 command,
+                 param,
+                 element};
+  frame.insert(frame.end(), data.begin(), data.end());
+  frame.push_back(Checksum(frame));
+  return frame;
+}
+
+void RequestParser::Feed(std::span<const std::uint8_t> bytes) {
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  if (buffer_.size() > kMaxBuffered) {
+    buffer_.erase(buffer_.begin(), buffer_.end() - static_cast<std::ptrdiff_t>(kMaxBuffered));
+  }
+}
+
+void RequestParser::SkipOneByte() {
+  if (!buffer_.empty()) buffer_.erase(buffer_.begin());
+}
+
+void RequestParser::SkipToPlausibleHeader() {
+  for (;;) {
+    const auto start = std::find(buffer_.begin(), buffer_.end(), std::uint8_t{0});
+    buffer_.erase(buffer_.begin(), start);
+    if (buffer_.size() < 4) return;
+    if (IsPlausibleSize(DeclaredFrameSize(buffer_))) return;
+    SkipOneByte();
+  }
+}
+
+std::optional<std::size_t> RequestParser::FindCompleteFrame(std::size_t from) const {
+  for (std::size_t start = from; start + 4 <= buffer_.size(); ++start) {
+    if (buffer_[start] != 0) continue;
+    const std::size_t size = DeclaredFrameSize(buffer_, start);
+    if (!IsPlausibleSize(size) || start + size > buffer_.size()) continue;
+    const std::span<const std::uint8_t> body(buffer_.data() + start, size - 1);
+    if (Checksum(body) == buffer_[start + size - 1]) return start;
+  }
+  return std::nullopt;
+}
+
+std::optional<Request> RequestParser::Take() {
+  for (;;) {
+    SkipToPlausibleHeader();
+    if (buffer_.size() < 4) return std::nullopt;
+    const std::size_t size = DeclaredFrameSize(buffer_);
+    if (buffer_.size() < size) {
+      // Still incomplete, unless a whole frame already stands behind it: then it was noise.
+      const std::optional<std::size_t> later = FindCompleteFrame(1);
+      if (!later) return std::nullopt;
+      buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*later));
+      continue;
+    }
+    const std::span<const std::uint8_t> body(buffer_.data(), size - 1);
+    if (Checksum(body) != buffer_[size - 1]) {
+      SkipOneByte();
+      continue;
+    }
+    Request request;
+    request.address = buffer_[1];
+    request.command = buffer_[4];
+    request.param = buffer_[5];
+    request.element = buffer_[6];
+    request.data.assign(buffer_.begin() + kHeaderSize, buffer_.begin() + static_cast<std::ptrdiff_t>(size - 1));
+    request.frame.assign(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(size));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(size));
+    return request;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,111 @@
+#include "tools/instrument-sim/port_engine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "tools/instrument-sim/reply_plan.h"
+
+namespace sim {
+
+PortEngine::PortEngine(PortSpec spec, SimLine line, std::uint32_t seed, EventSink sink)
+    : spec_(std::move(spec)), line_(std::move(line)), sink_(std::move(sink)), random_(seed) {
+  ScheduleNextNoise(Clock::now());
+}
+
+void PortEngine::OnReadable(Clock::time_point now) {
+  std::uint8_t buffer[512];
+  for (;;) {
+    const ssize_t got = read(line_.Fd(), buffer, sizeof buffer);
+    if (got > 0) {
+      parser_.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;
+    // End of file or an error: a real device was unplugged; stop serving it.
+    HangUp();
+    return;
+  }
+  TakeRequests(now);
+}
+
+void PortEngine::TakeRequests(Clock::time_point now) {
+  while (std::optional<Request> request = parser_.Take()) Answer(*request, now);
+}
+
+void PortEngine::Answer(const Request& request, Clock::time_point now) {
+  ++requests_;
+  sink_({spec_.com, Event::Kind::kRequest, request.frame});
+  const ReplyPlan plan = PlanReply(spec_, request, requests_, RandomBytes(spec_.noiseBefore));
+  // An instrument answers one request after the other; a request that comes in while it is
+  // still answering waits.
+  const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
+  for (const Emission& emission : plan.emissions) {
+    pending_.push_back({start + emission.at, emission.bytes, false, false, {}});
+  }
+  pending_.push_back({start + (plan.emissions.empty() ? plan.hangUpAt : plan.emissions.back().at),
+                      {}, true, plan.hangUp, plan.frame});
+}
+
+void PortEngine::OnTime(Clock::time_point now) {
+  while (IsOpen() && !pending_.empty() && pending_.front().at <= now) {
+    Scheduled step = std::move(pending_.front());
+    pending_.pop_front();
+    Send(step.bytes);
+    if (step.endsReply) sink_({spec_.com, Event::Kind::kReplyDone, step.frame});
+    if (step.hangsUp) HangUp();
+  }
+  if (IsOpen() && nextNoise_ && *nextNoise_ <= now) {
+    Send(RandomBytes(1));
+    ScheduleNextNoise(now);
+  }
+}
+
+std::optional<Clock::time_point> PortEngine::NextDeadline() const {
+  if (!IsOpen()) return std::nullopt;
+  std::optional<Clock::time_point> next = nextNoise_;
+  auto consider = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
+  if (!pending_.empty()) consider(pending_.front().at);
+  return next;
+}
+
+void PortEngine::HangUp() {
+  if (!IsOpen()) return;
+  // Reported first, so that whoever sees the line go finds the port marked as gone.
+  sink_({spec_.com, Event::Kind::kHungUp, {}});
+  line_.Close();
+  pending_.clear();
+}
+
+void PortEngine::Send(const Bytes& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = write(line_.Fd(), bytes.data() + sent, bytes.size() - sent);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // A full queue drops the rest, as a line does when nobody listens.
+      return;
+    }
+  }
+}
+
+Bytes PortEngine::RandomBytes(int count) {
+  std::uniform_int_distribution<int> byte(0, 255);
+  Bytes bytes(static_cast<std::size_t>(count));
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(random_));
+  return bytes;
+}
+
+void PortEngine::ScheduleNextNoise(Clock::time_point now) {
+  if (spec_.noiseRate <= 0) return;
+  // Noise bytes at random moments, on average noiseRate of them a second.
+  std::exponential_distribution<double> gap(spec_.noiseRate);
+  nextNoise_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
+}
+
+}  // namespace sim

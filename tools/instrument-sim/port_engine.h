@@ -1,0 +1,74 @@
+// One simulated port at work: takes requests off the line, answers them on time, puts noise
+// on the line and hangs up when the scenario says. It does no waiting of its own: the loop
+// that owns it polls its descriptor, wakes it at NextDeadline() and hands it the time.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+
+#include "tools/instrument-sim/frame_codec.h"
+#include "tools/instrument-sim/scenario.h"
+#include "tools/instrument-sim/sim_line.h"
+
+namespace sim {
+
+using Clock = std::chrono::steady_clock;
+
+struct Event {
+  enum class Kind {
+    kRequest,    // `bytes`: a request frame taken off the line
+    kReplyDone,  // `bytes`: the reply frame to the oldest unanswered request, now sent (empty: silence)
+    kHungUp,     // the port vanished
+  };
+  int com = 0;
+  Kind kind = Kind::kRequest;
+  Bytes bytes;
+};
+
+using EventSink = std::function<void(const Event&)>;
+
+class PortEngine {
+ public:
+  PortEngine(PortSpec spec, SimLine line, std::uint32_t seed, EventSink sink);
+
+  int Com() const { return spec_.com; }
+  const SimLine& Line() const { return line_; }
+  bool IsOpen() const { return line_.Fd() >= 0; }
+
+  // The descriptor has bytes, or reports an error or hang-up.
+  void OnReadable(Clock::time_point now);
+  // Sends what is due and makes noise.
+  void OnTime(Clock::time_point now);
+  // When OnTime has work next; nothing when only the line can bring work.
+  std::optional<Clock::time_point> NextDeadline() const;
+  void HangUp();
+
+ private:
+  struct Scheduled {
+    Clock::time_point at;
+    Bytes bytes;
+    bool endsReply = false;  // the last step of one answer: report the reply as sent
+    bool hangsUp = false;
+    Bytes frame;             // the reply frame, reported with endsReply
+  };
+
+  void TakeRequests(Clock::time_point now);
+  void Answer(const Request& request, Clock::time_point now);
+  void Send(const Bytes& bytes);
+  Bytes RandomBytes(int count);
+  void ScheduleNextNoise(Clock::time_point now);
+
+  PortSpec spec_;
+  SimLine line_;
+  EventSink sink_;
+  RequestParser parser_;
+  std::deque<Scheduled> pending_;
+  long requests_ = 0;
+  std::mt19937 random_;
+  std::optional<Clock::time_point> nextNoise_;
+};
+
+}  // namespace sim

@@ -1,0 +1,68 @@
+// What the simulated instruments do: per port, how the line behaves, and per address and
+// parameter, what the instrument answers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/instrument-sim/frame_codec.h"
+
+namespace sim {
+
+// A stop inside a reply: after the first `afterBytes` bytes are out, the line stays quiet for
+// `ms` milliseconds.
+struct Pause {
+  int afterBytes = 0;
+  int ms = 0;
+};
+
+enum class ReplyKind {
+  kData,    // a normal reply carrying `data`
+  kError,   // an error reply (command 0x40) carrying `errorCode`
+  kSilent,  // no reply at all
+  kRaw,     // `data` sent verbatim, whatever it is
+};
+
+struct ReplyRule {
+  ReplyKind kind = ReplyKind::kSilent;
+  Bytes data;
+  std::uint8_t errorCode = 0;
+  bool badChecksum = false;
+  // Echo other values than the request's, to play a confused or foreign instrument.
+  std::optional<std::uint8_t> echoAddress;
+  std::optional<std::uint8_t> echoParam;
+  std::optional<std::uint8_t> echoElement;
+  // Override the port's timing for this reply.
+  std::optional<int> delayMs;
+  std::optional<Pause> pause;
+};
+
+// Answers of one address: per parameter, and for any parameter without a rule of its own.
+struct Instrument {
+  std::map<std::uint8_t, ReplyRule> byParam;
+  std::optional<ReplyRule> anyParam;
+};
+
+struct PortSpec {
+  int com = 1;             // the port is COM`com` in the printed port map
+  std::string device;      // a real serial device; empty: a new pseudo-terminal
+  int delayMs = 0;         // reaction time before the first reply byte
+  bool paced = true;       // bytes leave at 9600 baud (about 1.04 ms each), or all at once
+  std::optional<Pause> pause;
+  int noiseBefore = 0;     // random bytes put on the line before each reply
+  double noiseRate = 0;    // random bytes a second at random moments, replies or not
+  int hangUpAfter = 0;     // the port vanishes on this request (counted from 1); 0: never
+  int hangUpBytes = 0;     // reply bytes still sent before it vanishes
+  std::map<std::uint8_t, Instrument> instruments;
+};
+
+struct Scenario {
+  std::vector<PortSpec> ports;  // in ascending COM order, no number twice
+  std::uint32_t seed = 1;       // of the noise bytes and moments
+};
+
+}  // namespace sim
