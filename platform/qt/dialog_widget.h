@@ -15,6 +15,8 @@ class DialogWidget : public QDialog {
  public:
   DialogWidget(HWND dialog, QWidget* owner);
 
+  HWND Dialog() const { return m_dialog; }
+
   // Draws `image` at (x, y); only while the dialog's WM_PAINT is being handled.
   void DrawImage(int x, int y, const QImage& image);
   // The Move command: arrow keys move the window, Enter or a click keeps the place,

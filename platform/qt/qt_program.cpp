@@ -11,10 +11,18 @@
 
 namespace qtwin {
 
+void PrepareApplication() {
+  // The dialogs end the program, not the last window that closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // Menus and any text outside a dialog use the dialogs' font.
+  QApplication::setFont(DialogFont());
+}
+
 int RunProgram(const char* programName) {
   const std::string problem = DisplayProblem();
   if (!problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName, problem.c_str());
+    const std::string path(programName);
+    std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), problem.c_str());
     return 1;
   }
   ExitQuietlyOnToolkitFailure();
@@ -23,9 +31,7 @@ int RunProgram(const char* programName) {
   int argc = 1;
   char* argv[] = {name.data(), nullptr};
   QApplication application(argc, argv);
-  // The dialogs end the program, not the last window that closes.
-  QApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setFont(DialogFont());
+  PrepareApplication();
   QtBackend backend;
   window::InstallBackend(&backend);
   const int status = AfxWinMain();

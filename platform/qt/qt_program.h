@@ -9,4 +9,7 @@ namespace qtwin {
 // 1 with one line on standard error when no display can be reached.
 int RunProgram(const char* programName);
 
+// Settings of the running QApplication that every window relies on (also for tests and tools).
+void PrepareApplication();
+
 }  // namespace qtwin

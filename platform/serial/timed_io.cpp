@@ -26,9 +26,13 @@ struct ReadPlan {
   bool returnOnFirstBytes = false;  // wait for the first bytes only
 };
 
+// Zero means no limit; so does anything beyond a year, which also keeps the deadline
+// arithmetic far from overflow (a multiplier of MAXDWORD times a large count).
 std::optional<std::chrono::milliseconds> TotalOf(DWORD multiplier, DWORD constant, std::size_t count) {
-  const std::uint64_t total = std::uint64_t{multiplier} * count + constant;
-  if (total == 0) return std::nullopt;
+  constexpr std::uint64_t kYearMs = 365ull * 24 * 3600 * 1000;
+  const std::uint64_t perByte = std::uint64_t{multiplier} * std::min<std::uint64_t>(count, MAXDWORD);
+  const std::uint64_t total = perByte + constant;
+  if (total == 0 || total > kYearMs) return std::nullopt;
   return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(total));
 }
 

@@ -20,10 +20,11 @@ inline constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
 //    no total limit);
 //  - at once when the device hangs up (the far side closed, the adapter was unplugged); what
 //    arrived before stays.
-// Windows' special combinations hold too: all three 0 waits for the full count;
-// ReadIntervalTimeout = MAXDWORD with both totals 0 returns at once with what is queued;
-// ReadIntervalTimeout = MAXDWORD and multiplier = MAXDWORD with a constant between 0 and
-// MAXDWORD waits up to the constant for the first bytes and returns as soon as any are there.
+// A total of more than a year counts as no limit. Windows' special combinations hold too:
+// all three 0 waits for the full count; ReadIntervalTimeout = MAXDWORD with both totals 0
+// returns at once with what is queued; ReadIntervalTimeout = MAXDWORD and multiplier =
+// MAXDWORD with a constant between 0 and MAXDWORD waits up to the constant for the first
+// bytes and returns as soon as any are there.
 std::size_t ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts);
 
 // Writes `count` bytes, giving up WriteTotalTimeoutMultiplier x count +

@@ -22,6 +22,10 @@ const MessageMap* CCmdTarget::GetMessageMap() const {
 
 CWnd::~CWnd() {
   if (window::IsLiveWindow(m_hWnd) && m_hWnd->Attached() == this) m_hWnd->Detach();
+  // The application must not keep pointing at a main window object that no longer exists,
+  // also when its window was never made.
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND window) { return window::IsLiveWindow(window) ? window->Attached() : nullptr; }

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+#include <thread>
+
 #include "platform/serial/message_beep.h"
 #include "protocol/instrument_link.h"
 #include "tests/integration/simulated_ports.h"
@@ -80,6 +84,30 @@ TEST_F(HangUpLineTest, ProbeAfterADeviceVanishedMidSearch) {
   EXPECT_THAT(again.m_ports, ElementsAreArray({1, 1, 0, 0, 0, 0, 0, 0, 0}));
   CInstrumentLink first;
   EXPECT_EQ(first.Identify(1, 5), LINK_OK);
+}
+
+TEST_F(HangUpLineTest, ProbesWhileADeviceVanishes) {
+  // Whenever the plug is pulled relative to the probes, each probe sees either all three
+  // ports or the run broken at COM2; never a hang, a crash or a table with holes.
+  ASSERT_TRUE(Simulate("port 1\nport 2\nport 3\n"));
+  const std::array<int, 9> all = {3, 1, 1, 1, 0, 0, 0, 0, 0};
+  const std::array<int, 9> broken = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+  std::set<std::array<int, 9>> seen;
+  std::thread puller([&] { simulator->HangUp(2); });
+  for (int probe = 0; probe < 50; ++probe) {
+    CInstrumentLink link;
+    link.FindPorts();
+    std::array<int, 9> table;
+    std::copy(std::begin(link.m_ports), std::end(link.m_ports), table.begin());
+    seen.insert(table);
+  }
+  puller.join();
+  CInstrumentLink last;
+  last.FindPorts();
+  EXPECT_THAT(last.m_ports, ElementsAreArray(broken));
+  seen.erase(all);
+  seen.erase(broken);
+  EXPECT_TRUE(seen.empty()) << "a probe saw another table";
 }
 
 }  // namespace

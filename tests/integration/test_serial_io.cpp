@@ -50,6 +50,22 @@ TEST_F(PtyTest, BytesPassUnchangedBothWays) {
   CloseHandle(port);
 }
 
+// Nobody reads the far end, so the pseudo-terminal's queue fills and stays full.
+TEST_F(PtyTest, WriteThatCannotFinishEndsAtItsTimeoutWithWhatWentOut) {
+  const HANDLE port = OpenConfigured({40, 0, 200, 0, 100});
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  const std::vector<BYTE> flood(1 << 20, 0x55);
+  DWORD sent = 0;
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(WriteFile(port, flood.data(), static_cast<DWORD>(flood.size()), &sent, nullptr));
+  const double elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, flood.size());
+  EXPECT_GE(elapsedMs, 100);
+  EXPECT_LT(elapsedMs, 1000);
+  CloseHandle(port);
+}
+
 struct LineCase {
   const char* name;
   DWORD baudRate;

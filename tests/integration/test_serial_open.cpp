@@ -104,6 +104,9 @@ const HoldCase kHoldCases[] = {
 TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
   for (const HoldCase& c : kHoldCases) {
     SCOPED_TRACE(c.name);
+    // A killed holder cannot lift TIOCEXCL, and on a pseudo-terminal it outlives the holder:
+    // only root opens past it.
+    if (c.holder == Holder::kThisProgram && c.release == Release::kDies && ::geteuid() != 0) continue;
     RescanSerialPorts();  // a new round of explanations
     HoldingProcess holder(c.holder, path_);
     ASSERT_TRUE(holder.Holding());

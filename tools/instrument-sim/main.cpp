@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,7 +47,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
       return 0;
     } else if (arg == "-q") {
       options.quiet = true;
-    } else if (arg == "-e" && i + 1 < argc) {
+    } else if (arg == "-e") {
+      if (i + 1 == argc) {
+        std::cerr << "instrument-sim: -e needs a scenario line\n" << kUsage;
+        return 2;
+      }
       if (!parser.AddLine(argv[++i], "-e", ++lineOption)) break;
     } else if (!arg.empty() && arg.front() == '-') {
       std::cerr << "instrument-sim: unknown option " << arg << "\n" << kUsage;

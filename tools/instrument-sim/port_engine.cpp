@@ -9,6 +9,19 @@
 
 namespace sim {
 
+namespace {
+
+// Pulling the plug loses the bytes the far end has not read yet. A hang-up waits until the
+// reply bytes sent before it have been read, so that tests know exactly what arrived; a far
+// end that does not read gets the hang-up after the grace. Bytes written to a pseudo-terminal
+// reach the far end's queue a moment later (the kernel moves them in a work item), so the
+// queue is first looked at after the settling time, then again at each check period.
+constexpr std::chrono::milliseconds kDrainSettle{5};
+constexpr std::chrono::milliseconds kDrainCheck{1};
+constexpr std::chrono::milliseconds kDrainGrace{100};
+
+}  // namespace
+
 PortEngine::PortEngine(PortSpec spec, SimLine line, std::uint32_t seed, EventSink sink)
     : spec_(std::move(spec)), line_(std::move(line)), sink_(std::move(sink)), random_(seed) {
   ScheduleNextNoise(Clock::now());
@@ -43,14 +56,34 @@ void PortEngine::Answer(const Request& request, Clock::time_point now) {
   // still answering waits.
   const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
   for (const Emission& emission : plan.emissions) {
-    pending_.push_back({start + emission.at, emission.bytes, false, false, {}});
+    Scheduled& step = pending_.emplace_back();
+    step.at = start + emission.at;
+    step.bytes = emission.bytes;
   }
-  pending_.push_back({start + (plan.emissions.empty() ? plan.hangUpAt : plan.emissions.back().at),
-                      {}, true, plan.hangUp, plan.frame});
+  const Clock::time_point end = start + (plan.emissions.empty() ? plan.hangUpAt : plan.emissions.back().at);
+  Scheduled& last = pending_.emplace_back();
+  last.at = end;
+  last.endsReply = true;
+  last.frame = plan.frame;
+  if (plan.hangUp) {
+    Scheduled& hangUp = pending_.emplace_back();
+    hangUp.at = end;
+    hangUp.hangsUp = true;
+    hangUp.settled = end + kDrainSettle;
+    hangUp.latest = end + kDrainGrace;
+  }
+}
+
+bool PortEngine::Ready(Scheduled& step, Clock::time_point now) {
+  if (!step.hangsUp || now >= step.latest) return true;
+  if (now >= step.settled && line_.UnreadAtFarEnd() == 0) return true;
+  step.at = std::max(now + kDrainCheck, step.settled);
+  return false;
 }
 
 void PortEngine::OnTime(Clock::time_point now) {
   while (IsOpen() && !pending_.empty() && pending_.front().at <= now) {
+    if (!Ready(pending_.front(), now)) break;
     Scheduled step = std::move(pending_.front());
     pending_.pop_front();
     Send(step.bytes);

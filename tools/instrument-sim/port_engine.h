@@ -51,12 +51,17 @@ class PortEngine {
     Clock::time_point at;
     Bytes bytes;
     bool endsReply = false;  // the last step of one answer: report the reply as sent
-    bool hangsUp = false;
     Bytes frame;             // the reply frame, reported with endsReply
+    bool hangsUp = false;
+    // A hang-up waits for the far end to read what was sent: from `settled` on, until `latest`.
+    Clock::time_point settled;
+    Clock::time_point latest;
   };
 
   void TakeRequests(Clock::time_point now);
   void Answer(const Request& request, Clock::time_point now);
+  // False when the step must wait for the far end; its time has been moved on then.
+  bool Ready(Scheduled& step, Clock::time_point now);
   void Send(const Bytes& bytes);
   Bytes RandomBytes(int count);
   void ScheduleNextNoise(Clock::time_point now);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +88,12 @@ SimLine& SimLine::operator=(SimLine&& other) noexcept {
 }
 
 SimLine::~SimLine() { Close(); }
+
+std::size_t SimLine::UnreadAtFarEnd() const {
+  int unread = 0;
+  if (keptFarEnd_ < 0 || ioctl(keptFarEnd_, TIOCINQ, &unread) < 0) return 0;
+  return static_cast<std::size_t>(unread);
+}
 
 void SimLine::Close() {
   CloseIfOpen(keptFarEnd_);

@@ -25,7 +25,8 @@ class SimLine {
   int Fd() const { return fd_; }
   // The path the program opens.
   const std::string& Path() const { return path_; }
-  bool IsPseudoTerminal() const { return keptFarEnd_ >= 0; }
+  // Bytes sent that the far end has not read yet; always 0 for a real device, which cannot tell.
+  std::size_t UnreadAtFarEnd() const;
   // Pulls the plug: for a pseudo-terminal the far end sees a hang-up and the path vanishes.
   void Close();
 

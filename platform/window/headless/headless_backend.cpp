@@ -25,7 +25,6 @@ void HeadlessBackend::SetIconSize(int size) { m_iconSize = size; }
 // The state lives in the layer; a window in memory has nothing further to mirror.
 void HeadlessBackend::CreateDialogWindow(Window&) {}
 void HeadlessBackend::DestroyDialogWindow(Window&) {}
-void HeadlessBackend::TextChanged(Window&) {}
 void HeadlessBackend::EnabledChanged(Window&) {}
 void HeadlessBackend::FocusChanged(Window&) {}
 void HeadlessBackend::ProgressChanged(Window&) {}
@@ -34,6 +33,10 @@ void HeadlessBackend::SystemMenuChanged(Window&) {}
 void HeadlessBackend::StartTimer(Window&, UINT_PTR, UINT) {}
 void HeadlessBackend::StopTimer(Window&, UINT_PTR) {}
 void HeadlessBackend::EndModalLoop(Window&) {}
+
+void HeadlessBackend::TextChanged(Window& control) {
+  m_textChanges.push_back({&control, std::string(control.Text())});
+}
 
 void HeadlessBackend::RunModalLoop(Window& dialog) {
   ++m_modalRuns;

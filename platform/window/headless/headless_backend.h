@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/window/backend.h"
@@ -15,6 +16,11 @@ class HeadlessBackend final : public Backend {
  public:
   // What a modal run does: send the dialog its input and end it (Exit, Escape, ...).
   using ModalScript = std::function<void(HWND dialog)>;
+
+  struct TextChange {
+    HWND control;
+    std::string text;  // code page 1251, as the control showed it from then on
+  };
 
   struct DrawnIcon {
     HWND dialog;
@@ -43,6 +49,8 @@ class HeadlessBackend final : public Backend {
   int Beeps() const { return m_beeps; }
   int MoveRequests() const { return m_moveRequests; }
   const std::vector<DrawnIcon>& Drawn() const { return m_drawn; }
+  // Every text a control was given, in order.
+  const std::vector<TextChange>& TextChanges() const { return m_textChanges; }
 
   void CreateDialogWindow(Window& dialog) override;
   void DestroyDialogWindow(Window& dialog) override;
@@ -67,6 +75,7 @@ class HeadlessBackend final : public Backend {
  private:
   std::deque<ModalScript> m_scripts;
   std::vector<DrawnIcon> m_drawn;
+  std::vector<TextChange> m_textChanges;
   int m_modalRuns = 0;
   int m_abandonedRuns = 0;
   int m_beeps = 0;

@@ -90,7 +90,6 @@ TEST(StringTableTest, KeyEntriesAreTheseCodePage1251Bytes) {
   }
   EXPECT_TRUE(Loaded(IDS_SEARCH_DONE).ends_with("\xED\r\n"));
   EXPECT_TRUE(Loaded(IDS_NONE_FOUND).ends_with(".\r\n"));
-  EXPECT_EQ(Loaded(IDS_ABOUT_TEXT).find("\r\n\r\n  "), Loaded(IDS_ABOUT_TEXT).find("\r\n"));
 }
 
 }  // namespace

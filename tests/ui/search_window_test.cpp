@@ -1,0 +1,244 @@
+#include <QScrollBar>
+#include <string>
+#include <vector>
+
+#include "platform/serial/fake_device.h"
+#include "tests/support/instrument_frames.h"
+#include "tests/ui/qt_window_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kStopLineAtStart = "Поиск остановлен, порт COM0, сетевой номер 0\r\n";
+const std::string kNoPortsFound = "Обнаружено последовательных портов: 0\r\n";
+
+using SearchWindowTest = QtWindowTest;
+
+TEST_F(SearchWindowTest, FreshWindowShowsIdleStateWithTheFocusOnStart) {
+  RunMainWindow([&](HWND main) {
+    qtwin::DialogWidget& widget = Widget(main);
+    EXPECT_EQ(widget.windowTitle(), QStringLiteral("Поиск приборов ВАРНИСТ"));
+    EXPECT_EQ(widget.size(), QSize(479, 231));
+    EXPECT_EQ(LogView(main)->toPlainText(), QString());
+    EXPECT_TRUE(Button(main, IDC_START)->isEnabled());
+    EXPECT_TRUE(Button(main, IDC_EXIT)->isEnabled());
+    EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
+    EXPECT_TRUE(Button(main, IDC_START)->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_START));
+    EXPECT_EQ(Progress(main)->value(), Progress(main)->minimum());
+    EXPECT_EQ(Progress(main)->maximum(), 512);
+    EXPECT_FALSE(widget.windowIcon().isNull());
+    Key(main, Qt::Key_Escape);
+  });
+}
+
+TEST_F(SearchWindowTest, SystemMenuOffersNeitherSizeNorMaximizeAndEndsWithAbout) {
+  RunMainWindow([&](HWND main) {
+    QMenu* menu = OpenSystemMenu(main);
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("&Восстановить"), QStringLiteral("&Переместить"),
+                                  QStringLiteral("Св&ернуть"), QStringLiteral("-"),
+                                  QStringLiteral("&Закрыть\tAlt+F4"), QStringLiteral("-"),
+                                  QStringLiteral("&О программе...")}));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "Restore while not minimised";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    Key(main, Qt::Key_Escape);
+  });
+  EXPECT_EQ(m_log, "");
+}
+
+TEST_F(SearchWindowTest, EnterPressesStartAndASecondEnterWhileStartIsDisabledPressesNothing) {
+  const INT_PTR result = RunMainWindow([&](HWND main) {
+    Key(main, Qt::Key_Return);
+    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound));
+    EXPECT_FALSE(Button(main, IDC_START)->isEnabled());
+    EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
+    // Start had the focus and disabled itself: no control keeps it, so Stop did not get it.
+    EXPECT_EQ(QApplication::focusWidget(), &Widget(main));
+    EXPECT_FALSE(Button(main, IDC_STOP)->isDefault());
+
+    Key(main, Qt::Key_Return);
+    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound)) << "Stop would have written a stop line";
+    EXPECT_FALSE(main->IsEnding()) << "Exit would have ended the window";
+    EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
+    Click(main, IDC_EXIT);
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> end;
+    INT_PTR result;
+  } cases[] = {
+      {"Escape", [](HWND main) { Key(main, Qt::Key_Escape); }, IDCANCEL},
+      {"close button", [](HWND main) { Widget(main).close(); }, IDCANCEL},
+      {"Alt+F4", [](HWND main) { Key(main, Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
+      {"Exit button", [](HWND main) { Click(main, IDC_EXIT); }, IDOK},
+      {"Tab to Exit, then Enter",
+       [](HWND main) {
+         Key(main, Qt::Key_Tab);
+         EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_EXIT));
+         Key(main, Qt::Key_Return);
+       },
+       IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const INT_PTR result = RunMainWindow([&](HWND main) {
+      Click(main, IDC_START);
+      ASSERT_TRUE(main->IsTimerRunning(SEARCH_TIMER_ID));
+      c.end(main);
+      EXPECT_TRUE(main->IsEnding());
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(m_log, Cp1251(kNoPortsFound));
+  }
+}
+
+TEST_F(SearchWindowTest, AboutDuringASearchStopsItAndNoTickFollows) {
+  RunMainWindow([&](HWND main) {
+    Click(main, IDC_START);
+    bool aboutSeen = false;
+    WhenDialogOpens(main, [&](HWND about) {
+      aboutSeen = true;
+      EXPECT_FALSE(IsWindowEnabled(main));
+      // The owner is inert, not greyed out.
+      EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled() || Button(main, IDC_START)->isEnabled());
+      EXPECT_TRUE(Widget(main).isEnabled());
+      Key(about, Qt::Key_Escape);
+    });
+    ChooseAboutFromSystemMenu(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aboutSeen && QApplication::activeModalWidget() == &Widget(main); }));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound + kStopLineAtStart));
+    EXPECT_TRUE(Button(main, IDC_START)->isEnabled());
+    EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
+    // With no port the first tick would complete the search 300 ms after Start.
+    QTest::qWait(450);
+    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound + kStopLineAtStart));
+    Click(main, IDC_EXIT);
+  });
+}
+
+TEST_F(SearchWindowTest, AboutBoxShowsItsTextWithTheFocusOnOk) {
+  RunMainWindow([&](HWND main) {
+    bool aboutSeen = false;
+    WhenDialogOpens(main, [&](HWND about) {
+      aboutSeen = true;
+      qtwin::DialogWidget& box = Widget(about);
+      EXPECT_EQ(box.windowTitle(), QStringLiteral("О программе"));
+      EXPECT_EQ(box.size(), QSize(326, 296));
+      EXPECT_EQ(QApplication::focusWidget(), Button(about, IDOK));
+      const QString text = LogView(about, IDC_LOG)->toPlainText();
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Программа предназначена"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("ЭВМ.\n\n  Опрос приборов"))) << "paragraphs and indents";
+      EXPECT_TRUE(text.endsWith(QStringLiteral("к компьютеру.\n")));
+      QStringList labels;
+      for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) labels << label->text();
+      }
+      EXPECT_EQ(labels, QStringList{QStringLiteral("Программа поиска приборов ВАРНИСТ V1.2")});
+      QScrollBar* scroll = LogView(about, IDC_LOG)->verticalScrollBar();
+      scroll->setValue(scroll->maximum());
+      EXPECT_GT(scroll->maximum(), 0) << "the text scrolls to its last paragraph";
+      QTest::keyClick(LogView(about, IDC_LOG), Qt::Key_X);
+      EXPECT_EQ(LogView(about, IDC_LOG)->toPlainText(), text) << "read-only";
+    });
+    ChooseAboutFromSystemMenu(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aboutSeen && QApplication::activeModalWidget() == &Widget(main); }));
+    Key(main, Qt::Key_Escape);
+  });
+  EXPECT_EQ(m_log, Cp1251(kStopLineAtStart));
+}
+
+TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"Enter on OK", [](HWND about) { Key(about, Qt::Key_Return); }},
+      {"OK clicked", [](HWND about) { Click(about, IDOK); }},
+      {"Escape", [](HWND about) { Key(about, Qt::Key_Escape); }},
+      {"close button", [](HWND about) { Widget(about).close(); }},
+  };
+  RunMainWindow([&](HWND main) {
+    std::string expected;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      bool closed = false;
+      WhenDialogOpens(main, [&](HWND about) {
+        c.close(about);
+        closed = about->IsEnding();
+      });
+      ChooseAboutFromSystemMenu(main);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &Widget(main); }));
+      EXPECT_TRUE(closed);
+      EXPECT_TRUE(IsWindowEnabled(main));
+      expected += kStopLineAtStart;
+      EXPECT_EQ(Log(main), Cp1251(expected));
+    }
+    Key(main, Qt::Key_Escape);
+  });
+}
+
+// One port, scripted by the in-memory device.
+class SearchWindowOnFakePortTest : public QtWindowTest {
+ protected:
+  SearchWindowOnFakePortTest() { m_device.SetPresence(1, serial::FakeDevice::Presence::kPresent); }
+
+  serial::FakeDevice m_device;
+  serial::ScopedBackend m_installed{m_device};
+};
+
+TEST_F(SearchWindowOnFakePortTest, AZeroByteInANameShowsAsNothingAndTheLogGoesOn) {
+  m_device.SetResponder([](int, const serial::Bytes& request) -> serial::Bytes {
+    const int address = request[1];
+    const int param = request[5];
+    if (address != 0) return {};
+    return testsupport::ParamReply(address, param, param == 0 ? "ZRN7\0\0"s : param == 1 ? "150303"s : "VELTRA"s);
+  });
+  RunMainWindow([&](HWND main) {
+    Click(main, IDC_START);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogView(main)->toPlainText().contains(QStringLiteral("ВЕЛТРА")); }, 3000));
+    Click(main, IDC_STOP);
+    EXPECT_EQ(LogView(main)->toPlainText(),
+              QStringLiteral("Обнаружено последовательных портов: 1\nПоследовательный порт COM1\n"
+                             "ВАРНИСТ ЗРН-7,  сетевой номер 0,  15.03.03,  НПП \"ВЕЛТРА\"\n"
+                             "Поиск остановлен, порт COM1, сетевой номер 1\n"));
+    EXPECT_NE(Log(main).find('\0'), std::string_view::npos) << "the log itself keeps the byte";
+    Click(main, IDC_EXIT);
+  });
+}
+
+TEST_F(SearchWindowOnFakePortTest, TheLogKeepsTheReadersScrollPositionAndOtherwiseFollows) {
+  m_device.SetResponder([](int, const serial::Bytes& request) {
+    return testsupport::ErrorReply(request[1], request[5], 7);
+  });
+  RunMainWindow([&](HWND main) {
+    Click(main, IDC_START);
+    const auto tick = [&](int count) {
+      for (int i = 0; i < count; ++i) SendMessageA(main, WM_TIMER, SEARCH_TIMER_ID, 0);
+    };
+    tick(30);
+    QScrollBar* scroll = LogView(main)->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows the newest line";
+
+    scroll->setValue(3);
+    tick(5);
+    EXPECT_EQ(scroll->value(), 3) << "the reader scrolled up";
+
+    scroll->setValue(scroll->maximum());
+    tick(5);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(LogView(main)->toPlainText().endsWith(QStringLiteral("Ошибка обмена\n")));
+    Click(main, IDC_EXIT);
+  });
+}
+
+}  // namespace
