@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QScrollBar>
 #include <string>
 #include <vector>
