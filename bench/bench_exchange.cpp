@@ -70,8 +70,8 @@ Samples Measure(const Case& c, int count, int& unexpected) {
 }
 
 void PrintRow(const Case& c, const Samples& s) {
-  std::printf("%-28s %8.2f %8.2f %8.2f %8.2f %8.2f   %6.3f %6.3f\n", c.name, c.minimumMs,
-              Percentile(s.wallMs, 50), Percentile(s.wallMs, 90), *std::max_element(s.wallMs.begin(), s.wallMs.end()),
+  std::printf("%-28s %8.2f %8.2f %8.2f %8.2f %8.2f   %6.3f %6.3f\n", c.name, c.minimumMs, Percentile(s.wallMs, 50),
+              Percentile(s.wallMs, 90), *std::max_element(s.wallMs.begin(), s.wallMs.end()),
               Percentile(s.wallMs, 50) - c.minimumMs, Percentile(s.cpuMs, 50), Percentile(s.cpuMs, 90));
 }
 
@@ -80,7 +80,8 @@ void PrintRow(const Case& c, const Samples& s) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
   std::string error;
-  const auto scenario = sim::ParseScenario("delay " + std::to_string(kReactionMs) + "\naddress 5 name ZRN101\n", &error);
+  const auto scenario =
+      sim::ParseScenario("delay " + std::to_string(kReactionMs) + "\naddress 5 name ZRN101\n", &error);
   if (!scenario) {
     std::fprintf(stderr, "bench_exchange: %s\n", error.c_str());
     return 1;

@@ -80,12 +80,26 @@ DialogButton::DialogButton(window::Window& control, QWidget* parent) : QPushButt
   ShowControlText(control, *this);
 }
 
+bool DialogButton::LeavesToDialog(const QKeyEvent& event) {
+  // Enter is the dialog's to decide; Alt+Space opens the system menu and is no click.
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+         (event.key() == Qt::Key_Space && (event.modifiers() & Qt::AltModifier));
+}
+
 void DialogButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  if (LeavesToDialog(*event)) {
     event->ignore();
     return;
   }
   QPushButton::keyPressEvent(event);
+}
+
+void DialogButton::keyReleaseEvent(QKeyEvent* event) {
+  if (LeavesToDialog(*event)) {
+    event->ignore();
+    return;
+  }
+  QPushButton::keyReleaseEvent(event);
 }
 
 QWidget* CreateControlWidget(window::Window& control, QWidget& dialogWidget, BaseUnits units) {

@@ -17,6 +17,10 @@ class DialogButton : public QPushButton {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  static bool LeavesToDialog(const QKeyEvent& event);
 };
 
 // Makes the widget for `control` on `dialogWidget`, at its place, showing the layer's state.

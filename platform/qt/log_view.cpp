@@ -50,7 +50,7 @@ void LogView::ShowText(std::string_view cp1251) {
   m_bytes.assign(cp1251);
   QString shown = EditText(cp1251);
   if (shown == m_shown) return;
-  if (shown.startsWith(m_shown)) {
+  if (!m_shown.isEmpty() && shown.startsWith(m_shown)) {
     Append(shown.sliced(m_shown.size()));
   } else {
     Replace(shown);
@@ -77,10 +77,11 @@ void LogView::Append(const QString& added) {
 }
 
 void LogView::Replace(const QString& shown) {
-  const ViewKeeper keeper(*this);
   setPlainText(shown);
-  // New text puts the caret at its start, as the edit control does: column 0, never sideways.
+  // A new text shows from its beginning with the caret at its start, as in the edit control.
   setTextCursor(QTextCursor(document()));
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
 }
 
 }  // namespace qtwin

@@ -12,9 +12,9 @@ class LogView : public QPlainTextEdit {
   enum class Lines { Unwrapped, WrappedAtWidth };
   LogView(Lines lines, QWidget* parent);
 
-  // Shows `cp1251`. When it extends what is shown, only the new part is added, so the
-  // reader's selection and scroll position survive; the view follows the newest line unless
-  // the reader has scrolled up, and never scrolls sideways by itself.
+  // Shows `cp1251`. A new text shows from its beginning. When it extends what is shown, only
+  // the new part is added, so the reader's selection and scroll position survive; the view
+  // follows the newest line unless the reader has scrolled up, and never scrolls sideways.
   void ShowText(std::string_view cp1251);
   // The text last given, zero bytes and line ends as they were.
   const std::string& Text() const { return m_bytes; }

@@ -226,6 +226,10 @@ void QtBackend::RunModalLoop(window::Window& dialog) {
   loop.exec(QEventLoop::DialogExec);
   peer->modalLoop = nullptr;
   widget.hide();
+  // As when a Windows dialog ends, its owner becomes the active window again.
+  if (DialogPeer* ownerPeer = dialog.Owner() ? DialogPeerOf(*dialog.Owner()) : nullptr) {
+    ownerPeer->widget->activateWindow();
+  }
 }
 
 void QtBackend::EndModalLoop(window::Window& dialog) {

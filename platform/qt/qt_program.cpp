@@ -1,6 +1,9 @@
 #include "platform/qt/qt_program.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +19,12 @@ void PrepareApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
   // Menus and any text outside a dialog use the dialogs' font.
   QApplication::setFont(DialogFont());
+  // The program speaks Russian, so do Qt's own texts (the log's context menu).
+  static QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 }
 
 int RunProgram(const char* programName) {

@@ -76,8 +76,6 @@ LRESULT ProgressBar(Window& control, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case PBM_GETPOS:
       return state.pos;
-    case PBM_GETRANGE:
-      return wParam ? state.low : state.high;
     default:
       return 0;
   }

@@ -1,6 +1,8 @@
-#include "platform/window/afxwin.h"
+#include "platform/window/dialog.h"
+
 #include "platform/window/backend.h"
 #include "platform/window/layer.h"
+#include "platform/window/winapp.h"
 
 namespace window {
 

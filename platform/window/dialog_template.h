@@ -109,8 +109,4 @@ const IconResource* FindIconResource(UINT id);
 // The value of `key` in the version record, UTF-8; null when absent.
 const char* FindVersionString(const VersionRecord& record, const char* key);
 
-// Dialog units to pixels through the dialog font's base units (average character width and
-// height): x * baseX / 4 and y * baseY / 8, rounded to nearest, as Windows maps them.
-RECT DialogUnitsToPixels(const RECT& dialogUnits, int baseX, int baseY);
-
 }  // namespace window

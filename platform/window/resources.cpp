@@ -42,20 +42,4 @@ const IconImage* IconImageForSize(const IconResource& icon, int size) {
   return largest;
 }
 
-namespace {
-
-// a * b / c rounded to nearest, halves away from zero, as Windows' MulDiv does.
-LONG MulDiv(LONG a, int b, int c) {
-  const long long product = static_cast<long long>(a) * b;
-  const long long half = c / 2;
-  return static_cast<LONG>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
-}  // namespace
-
-RECT DialogUnitsToPixels(const RECT& dialogUnits, int baseX, int baseY) {
-  return {MulDiv(dialogUnits.left, baseX, 4), MulDiv(dialogUnits.top, baseY, 8),
-          MulDiv(dialogUnits.right, baseX, 4), MulDiv(dialogUnits.bottom, baseY, 8)};
-}
-
 }  // namespace window

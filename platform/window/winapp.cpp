@@ -1,5 +1,6 @@
+#include "platform/window/winapp.h"
+
 #include "platform/serial/message_beep.h"
-#include "platform/window/afxwin.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "platform/text/codepage1251.h"
-#include "platform/window/afxwin.h"
+#include "platform/window/wnd.h"
 
 namespace window {
 namespace {

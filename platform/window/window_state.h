@@ -90,7 +90,6 @@ class Window {
   bool IsEnding() const { return m_ending; }
   int Result() const { return m_result; }
   bool IsTimerRunning(UINT_PTR id) const { return m_timers.count(id) != 0; }
-  const std::map<UINT_PTR, UINT>& Timers() const { return m_timers; }
   // The class-library object of the window (the dialog object, or the control's wrapper).
   CWnd* Attached() const { return m_attached; }
   BackendPeer* Peer() const { return m_peer.get(); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/afxwin.h"
+#include "platform/window/wnd.h"
 #include "platform/window/backend.h"
 #include "platform/window/layer.h"
 

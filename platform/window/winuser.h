@@ -59,7 +59,6 @@ inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
 inline constexpr UINT PBM_SETPOS = WM_USER + 2;
 inline constexpr UINT PBM_SETSTEP = WM_USER + 4;
 inline constexpr UINT PBM_STEPIT = WM_USER + 5;
-inline constexpr UINT PBM_GETRANGE = WM_USER + 7;
 inline constexpr UINT PBM_GETPOS = WM_USER + 8;
 
 // Notification codes and command identifiers.
@@ -140,6 +139,7 @@ HWND SetFocus(HWND control);
 HWND GetFocus();
 // Starts (or restarts) timer `id` of `window`: a WM_TIMER with that id every `elapseMs`.
 // Returns `id`, or 0 when there is no window. Ticks never pile up: at most one is pending.
+// Ticks always arrive as WM_TIMER; the program passes no callback, and a callback is ignored.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC callback);
 // Stops the timer and drops its pending tick; FALSE when no such timer runs.
 BOOL KillTimer(HWND window, UINT_PTR id);

@@ -1,24 +1,9 @@
+#include "platform/window/wnd.h"
+
 #include <string>
 
-#include "platform/window/afxwin.h"
 #include "platform/window/layer.h"
-
-const MessageEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam) {
-  for (; map; map = map->base) {
-    for (const MessageEntry& entry : map->entries) {
-      if (entry.message != message) continue;
-      if (message != WM_COMMAND) return &entry;
-      // Command ids travel as 16-bit words.
-      if (static_cast<WORD>(entry.id) == LOWORD(wParam) && entry.code == HIWORD(wParam)) return &entry;
-    }
-  }
-  return nullptr;
-}
-
-const MessageMap* CCmdTarget::GetMessageMap() const {
-  static const MessageMap empty{nullptr, {}};
-  return &empty;
-}
+#include "platform/window/winapp.h"
 
 CWnd::~CWnd() {
   if (window::IsLiveWindow(m_hWnd) && m_hWnd->Attached() == this) m_hWnd->Detach();
@@ -30,15 +15,9 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandle(HWND window) { return window::IsLiveWindow(window) ? window->Attached() : nullptr; }
 
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
-
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
 
 BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
-
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::SendMessageA(m_hWnd, message, wParam, lParam);

@@ -82,8 +82,8 @@ TEST_F(ExchangeLineTest, PauseInsideAReplyCutsItOnlyWhenLongerThanTheInterval) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Simulate("address 5 param 0 text ZRN101 pause 7 " + std::to_string(c.pauseMs) +
-                         "\naddress 5 date 150303\n"));
+    ASSERT_TRUE(
+        Simulate("address 5 param 0 text ZRN101 pause 7 " + std::to_string(c.pauseMs) + "\naddress 5 date 150303\n"));
     CInstrumentLink first;
     first.m_portNumber = 1;
     EXPECT_EQ(first.Exchange(5, CMD_READ_PARAM, kParamName, 0, 0), c.result);
@@ -97,7 +97,8 @@ TEST_F(ExchangeLineTest, PauseInsideAReplyCutsItOnlyWhenLongerThanTheInterval) {
     CInstrumentLink next;
     next.m_portNumber = 1;
     EXPECT_EQ(next.Exchange(5, CMD_READ_PARAM, kParamDate, 0, 0), LINK_OK);
-    EXPECT_EQ(RxBytes(next, 0, 14), sim::EncodeFrame(5, CMD_READ_PARAM, kParamDate, 0, Bytes{'1', '5', '0', '3', '0', '3'}));
+    EXPECT_EQ(RxBytes(next, 0, 14),
+              sim::EncodeFrame(5, CMD_READ_PARAM, kParamDate, 0, Bytes{'1', '5', '0', '3', '0', '3'}));
   }
 }
 

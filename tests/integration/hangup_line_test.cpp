@@ -15,9 +15,9 @@
 namespace {
 
 using sim::Bytes;
+using ::testing::ElementsAreArray;
 using testsupport::Cp1251Eq;
 using testsupport::MillisecondsOf;
-using ::testing::ElementsAreArray;
 
 using HangUpLineTest = testsupport::SimulatedPortsTest;
 
@@ -41,7 +41,8 @@ TEST_F(HangUpLineTest, DeviceVanishingDuringAnExchange) {
     int result = -1;
     const double ms = MillisecondsOf([&] { result = link.Exchange(5, CMD_READ_PARAM, 0, 0, 0); });
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(Bytes(link.m_rxFrame, link.m_rxFrame + c.arrived), Bytes(reply.begin(), reply.begin() + static_cast<long>(c.arrived)));
+    EXPECT_EQ(Bytes(link.m_rxFrame, link.m_rxFrame + c.arrived),
+              Bytes(reply.begin(), reply.begin() + static_cast<long>(c.arrived)));
     // A hang-up ends the read at once instead of after the 200 ms of a silent line.
     EXPECT_LT(ms, 180.0);
     EXPECT_TRUE(simulator->IsHungUp(1));

@@ -46,6 +46,8 @@ class LogViewTest : public ::testing::Test {
 
 TEST_F(LogViewTest, FollowsTheNewestLineWhileTheReaderIsAtTheBottom) {
   m_log->ShowText(NumberedLines(3));
+  m_log->ShowText(NumberedLines(50));
+  EXPECT_EQ(Vertical().value(), Vertical().maximum());
   m_log->ShowText(NumberedLines(100));
   EXPECT_GT(Vertical().maximum(), 0);
   EXPECT_EQ(Vertical().value(), Vertical().maximum());
@@ -74,10 +76,13 @@ TEST_F(LogViewTest, ALongLineNeverScrollsTheViewSideways) {
   EXPECT_EQ(m_log->cursorRect().left(), m_log->cursorRect(QTextCursor(m_log->document())).left());
 }
 
-TEST_F(LogViewTest, ReplacesTextThatDoesNotExtendWhatIsShown) {
+TEST_F(LogViewTest, ANewTextShowsFromItsBeginning) {
   m_log->ShowText(NumberedLines(50));
-  m_log->ShowText("new\r\n");
-  EXPECT_EQ(m_log->toPlainText(), QStringLiteral("new\n"));
+  EXPECT_EQ(Vertical().value(), 0) << "a text given to an empty view";
+  m_log->ShowText(NumberedLines(80));
+  m_log->ShowText("new\r\n" + NumberedLines(50));
+  EXPECT_TRUE(m_log->toPlainText().startsWith(QStringLiteral("new\nline 0\n")));
+  EXPECT_EQ(Vertical().value(), 0) << "a text that does not extend the old one";
 }
 
 TEST_F(LogViewTest, AZeroByteShowsAsNothingAndNeverCutsTheLog) {

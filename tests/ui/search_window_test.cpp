@@ -80,8 +80,10 @@ TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
       {"close button", [](HWND main) { Widget(main).close(); }, IDCANCEL},
       {"Alt+F4", [](HWND main) { Key(main, Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
       {"Exit button", [](HWND main) { Click(main, IDC_EXIT); }, IDOK},
-      {"Tab to Exit, then Enter",
+      {"Tab past Stop to Exit, then Enter",
        [](HWND main) {
+         Key(main, Qt::Key_Tab);
+         EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_STOP));
          Key(main, Qt::Key_Tab);
          EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_EXIT));
          Key(main, Qt::Key_Return);
@@ -145,6 +147,7 @@ TEST_F(SearchWindowTest, AboutBoxShowsItsTextWithTheFocusOnOk) {
       }
       EXPECT_EQ(labels, QStringList{QStringLiteral("Программа поиска приборов ВАРНИСТ V1.2")});
       QScrollBar* scroll = LogView(about, IDC_LOG)->verticalScrollBar();
+      EXPECT_EQ(scroll->value(), 0) << "the text shows from its beginning";
       scroll->setValue(scroll->maximum());
       EXPECT_GT(scroll->maximum(), 0) << "the text scrolls to its last paragraph";
       QTest::keyClick(LogView(about, IDC_LOG), Qt::Key_X);
@@ -171,13 +174,15 @@ TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime
     std::string expected;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
+      bool seen = false;
       bool closed = false;
       WhenDialogOpens(main, [&](HWND about) {
+        seen = true;
         c.close(about);
         closed = about->IsEnding();
       });
       ChooseAboutFromSystemMenu(main);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &Widget(main); }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == &Widget(main); }));
       EXPECT_TRUE(closed);
       EXPECT_TRUE(IsWindowEnabled(main));
       expected += kStopLineAtStart;

@@ -26,8 +26,8 @@ std::uint8_t Checksum(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
 }
 
-Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param,
-                  std::uint8_t element, std::span<const std::uint8_t> data) {
+Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element,
+                  std::span<const std::uint8_t> data) {
   const std::size_t lengthField = data.size() + kMinLengthField;
   Bytes frame = {0,
                  address,

@@ -33,8 +33,8 @@ struct Request {
 std::uint8_t Checksum(std::span<const std::uint8_t> bytes);
 
 // A complete frame with a correct checksum.
-Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param,
-                  std::uint8_t element, std::span<const std::uint8_t> data);
+Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element,
+                  std::span<const std::uint8_t> data);
 
 // Cuts request frames out of the bytes received from the line. Noise, torn frames and frames
 // with a wrong checksum are skipped until a frame that checks out begins; a torn frame whose

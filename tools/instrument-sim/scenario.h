@@ -47,15 +47,15 @@ struct Instrument {
 };
 
 struct PortSpec {
-  int com = 1;             // the port is COM`com` in the printed port map
-  std::string device;      // a real serial device; empty: a new pseudo-terminal
-  int delayMs = 0;         // reaction time before the first reply byte
-  bool paced = true;       // bytes leave at 9600 baud (about 1.04 ms each), or all at once
+  int com = 1;         // the port is COM`com` in the printed port map
+  std::string device;  // a real serial device; empty: a new pseudo-terminal
+  int delayMs = 0;     // reaction time before the first reply byte
+  bool paced = true;   // bytes leave at 9600 baud (about 1.04 ms each), or all at once
   std::optional<Pause> pause;
-  int noiseBefore = 0;     // random bytes put on the line before each reply
-  double noiseRate = 0;    // random bytes a second at random moments, replies or not
-  int hangUpAfter = 0;     // the port vanishes on this request (counted from 1); 0: never
-  int hangUpBytes = 0;     // reply bytes still sent before it vanishes
+  int noiseBefore = 0;   // random bytes put on the line before each reply
+  double noiseRate = 0;  // random bytes a second at random moments, replies or not
+  int hangUpAfter = 0;   // the port vanishes on this request (counted from 1); 0: never
+  int hangUpBytes = 0;   // reply bytes still sent before it vanishes
   std::map<std::uint8_t, Instrument> instruments;
 };
 

@@ -78,8 +78,8 @@ class Words {
     long value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < min || value > max) {
-      throw SyntaxError(std::string(what) + " must be a number from " + std::to_string(min) +
-                        " to " + std::to_string(max) + ", not \"" + word + "\"");
+      throw SyntaxError(std::string(what) + " must be a number from " + std::to_string(min) + " to " +
+                        std::to_string(max) + ", not \"" + word + "\"");
     }
     return value;
   }

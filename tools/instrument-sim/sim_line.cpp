@@ -14,9 +14,7 @@ namespace sim {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void ThrowErrno(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // Raw 9600 8N1 without flow control: no echo, no line editing, no byte translated or dropped.
 termios RawLineSettings() {
@@ -69,8 +67,7 @@ SimLine SimLine::OpenDevice(const std::string& path) {
   return line;
 }
 
-SimLine::SimLine(int fd, int keptFarEnd, std::string path)
-    : fd_(fd), keptFarEnd_(keptFarEnd), path_(std::move(path)) {}
+SimLine::SimLine(int fd, int keptFarEnd, std::string path) : fd_(fd), keptFarEnd_(keptFarEnd), path_(std::move(path)) {}
 
 SimLine::SimLine(SimLine&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),

@@ -28,8 +28,8 @@ Simulator::Simulator(const Scenario& scenario, EventSink observer) : observer_(s
       SimLine line = spec.device.empty() ? SimLine::OpenPseudoTerminal() : SimLine::OpenDevice(spec.device);
       records_[spec.com].path = line.Path();
       const std::uint32_t seed = scenario.seed + static_cast<std::uint32_t>(spec.com);
-      engines_.push_back(std::make_unique<PortEngine>(spec, std::move(line), seed,
-                                                      [this](const Event& event) { Record(event); }));
+      engines_.push_back(
+          std::make_unique<PortEngine>(spec, std::move(line), seed, [this](const Event& event) { Record(event); }));
     }
   } catch (...) {
     engines_.clear();
@@ -92,8 +92,7 @@ bool Simulator::WaitForRequests(int com, std::size_t count, std::chrono::millise
 bool Simulator::WaitUntilAnswered(int com, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
   const PortRecord& record = RecordOf(com);
-  return changed_.wait_for(lock, timeout,
-                           [&] { return record.hungUp || record.answered == record.requests.size(); });
+  return changed_.wait_for(lock, timeout, [&] { return record.hungUp || record.answered == record.requests.size(); });
 }
 
 void Simulator::HangUp(int com) {

@@ -80,6 +80,7 @@ class HeadlessBackend final : public Backend {
   int m_abandonedRuns = 0;
   int m_beeps = 0;
   int m_moveRequests = 0;
+  // The main window's 319 x 154 dialog units at MS Sans Serif's base units of 6 x 13 pixels.
   int m_clientWidth = 479;
   int m_clientHeight = 250;
   int m_iconSize = 32;

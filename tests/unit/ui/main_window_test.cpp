@@ -156,9 +156,9 @@ TEST_F(SearchDialogTest, CancelEndsWithoutStopLineOrKillTimer) {
   PresentPorts(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HWND window = nullptr;
+    HWND ended = nullptr;
     const INT_PTR result = RunDialog([&](HWND dlg) {
-      window = dlg;
+      ended = dlg;
       window::ClickButton(dlg, IDC_START);
       Tick(dlg, 2);
       const std::string log(Log(dlg));
@@ -169,7 +169,7 @@ TEST_F(SearchDialogTest, CancelEndsWithoutStopLineOrKillTimer) {
       EXPECT_EQ(Log(dlg), log);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(ended));
     EXPECT_FALSE(window::HasPendingTicks());
   }
 }

@@ -65,14 +65,14 @@ TEST_F(WindowTest, TicksOfUnknownTimersAndKillingThemAreHarmless) {
 
 TEST_F(WindowTest, TimersEndWithTheirWindow) {
   CProbeDlg dialog;
-  HWND window = nullptr;
+  HWND ended = nullptr;
   Run(dialog, [&](HWND dlg) {
-    window = dlg;
+    ended = dlg;
     SetTimer(dlg, 1, 300, nullptr);
     window::QueueTimerTick(dlg, 1);
     window::PressEscape(dlg);
   });
-  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(IsWindow(ended));
   EXPECT_FALSE(window::HasPendingTicks());
   EXPECT_FALSE(window::DeliverPendingTicks());
   EXPECT_THAT(dialog.calls, ElementsAre("cancel"));
