@@ -4,7 +4,6 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>

@@ -47,7 +47,6 @@ LogView::LogView(Lines lines, QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void LogView::ShowText(std::string_view cp1251) {
-  m_bytes.assign(cp1251);
   QString shown = EditText(cp1251);
   if (shown == m_shown) return;
   if (!m_shown.isEmpty() && shown.startsWith(m_shown)) {

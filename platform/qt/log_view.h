@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <string>
 #include <string_view>
 
 namespace qtwin {
@@ -16,14 +15,11 @@ class LogView : public QPlainTextEdit {
   // the new part is added, so the reader's selection and scroll position survive; the view
   // follows the newest line unless the reader has scrolled up, and never scrolls sideways.
   void ShowText(std::string_view cp1251);
-  // The text last given, zero bytes and line ends as they were.
-  const std::string& Text() const { return m_bytes; }
 
  private:
   void Append(const QString& added);
   void Replace(const QString& shown);
 
-  std::string m_bytes;
   QString m_shown;
 };
 

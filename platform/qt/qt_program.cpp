@@ -21,8 +21,8 @@ void PrepareApplication() {
   QApplication::setFont(DialogFont());
   // The program speaks Russian, so do Qt's own texts (the log's context menu).
   static QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qtTexts.isEmpty() && qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTexts);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeySequence>
+#include <QShortcut>
 #include <utility>
 
 #include "platform/qt/screen_text.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QMenu>
-#include <QShortcut>
 #include <functional>
 #include <string>
 #include <vector>

@@ -90,7 +90,6 @@ TEST_F(LogViewTest, AZeroByteShowsAsNothingAndNeverCutsTheLog) {
   m_log->ShowText(first);
   m_log->ShowText(first + "after\r\n");
   EXPECT_EQ(m_log->toPlainText(), QStringLiteral("nameX\nafter\n"));
-  EXPECT_EQ(m_log->Text(), first + "after\r\n");
 }
 
 TEST_F(LogViewTest, IsReadOnlyButSelectableAndCopyable) {

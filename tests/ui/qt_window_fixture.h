@@ -92,6 +92,14 @@ class QtWindowTest : public ::testing::Test {
     Key(dialog, Qt::Key_Space, Qt::AltModifier);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
   }
+  // Chooses the system menu's item with access key `letter`; the command arrives once the
+  // menu has closed.
+  static void ChooseFromSystemMenu(HWND dialog, const QString& letter) {
+    QMenu* menu = OpenSystemMenu(dialog);
+    ASSERT_NE(menu, nullptr);
+    QTest::sendKeyEvent(QTest::Click, menu, Qt::Key_unknown, letter, Qt::NoModifier);
+    QCoreApplication::processEvents();
+  }
   // Chooses the system menu's last item (the About command) with the keyboard.
   static void ChooseAboutFromSystemMenu(HWND dialog) {
     QMenu* menu = OpenSystemMenu(dialog);

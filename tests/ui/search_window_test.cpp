@@ -51,6 +51,31 @@ TEST_F(SearchWindowTest, SystemMenuOffersNeitherSizeNorMaximizeAndEndsWithAbout)
   EXPECT_EQ(m_log, "");
 }
 
+TEST_F(SearchWindowTest, SystemMenuMinimizesRestoresAndMovesTheWindow) {
+  RunMainWindow([&](HWND main) {
+    qtwin::DialogWidget& widget = Widget(main);
+    ChooseFromSystemMenu(main, QStringLiteral("е"));  // Св&ернуть
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsIconic(main) != FALSE; }));
+    EXPECT_TRUE(widget.isMinimized());
+
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    ChooseFromSystemMenu(main, QStringLiteral("в"));  // &Восстановить
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsIconic(main) == FALSE; }));
+    EXPECT_FALSE(widget.isMinimized());
+
+    const QPoint before = widget.pos();
+    ChooseFromSystemMenu(main, QStringLiteral("п"));  // &Переместить
+    Key(main, Qt::Key_Right);
+    Key(main, Qt::Key_Down);
+    Key(main, Qt::Key_Return);
+    EXPECT_EQ(widget.pos(), before + QPoint(8, 8));
+    EXPECT_FALSE(main->IsEnding()) << "the Enter that ends a move presses no button";
+    EXPECT_EQ(Log(main), "");
+    Key(main, Qt::Key_Escape);
+  });
+}
+
 TEST_F(SearchWindowTest, EnterPressesStartAndASecondEnterWhileStartIsDisabledPressesNothing) {
   const INT_PTR result = RunMainWindow([&](HWND main) {
     Key(main, Qt::Key_Return);
