@@ -183,7 +183,10 @@ void QtBackend::IconChanged(window::Window& dialog) {
   DialogPeer* peer = DialogPeerOf(dialog);
   if (!peer) return;
   const HICON icon = dialog.Icon(ICON_BIG) ? dialog.Icon(ICON_BIG) : dialog.Icon(ICON_SMALL);
-  peer->widget->setWindowIcon(icon ? IconToQIcon(*icon) : QIcon());
+  const QIcon shown = icon ? IconToQIcon(*icon) : QIcon();
+  peer->widget->setWindowIcon(shown);
+  // The application window's icon also stands for the program (task bar, its other dialogs).
+  if (!dialog.Owner()) QApplication::setWindowIcon(shown);
 }
 
 void QtBackend::SystemMenuChanged(window::Window&) {
