@@ -97,11 +97,11 @@ TEST(ScenarioTest, ReadsPortsAndLineBehaviour) {
       "seed 99\n");
   ASSERT_TRUE(scenario);
   ASSERT_EQ(scenario->ports.size(), 2u);
-  const sim::PortSpec& first = scenario->ports[0];
+  const sim::PortSetup& first = scenario->ports[0];
   EXPECT_EQ(first.com, 1);
   EXPECT_EQ(first.delayMs, 7);
   EXPECT_TRUE(first.paced);
-  const sim::PortSpec& third = scenario->ports[1];
+  const sim::PortSetup& third = scenario->ports[1];
   EXPECT_EQ(third.com, 3);
   EXPECT_EQ(third.device, "/dev/ttyUSB0");
   EXPECT_FALSE(third.paced);

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
 
   try {
     sim::Simulator simulator(options.scenario, options.quiet ? sim::EventSink() : sim::EventSink(LogEvent));
-    for (const sim::PortSpec& port : options.scenario.ports) {
+    for (const sim::PortSetup& port : options.scenario.ports) {
       std::cout << "COM" << port.com << ' ' << simulator.PathOf(port.com) << '\n';
     }
     std::cout << "ready INSTRUMENT_SEARCH_PORTS=\"" << simulator.PortMap() << '"' << std::endl;

@@ -22,8 +22,8 @@ constexpr std::chrono::milliseconds kDrainGrace{100};
 
 }  // namespace
 
-PortEngine::PortEngine(PortSpec spec, SimLine line, std::uint32_t seed, EventSink sink)
-    : spec_(std::move(spec)), line_(std::move(line)), sink_(std::move(sink)), random_(seed) {
+PortEngine::PortEngine(PortSetup setup, SimLine line, std::uint32_t seed, EventSink sink)
+    : setup_(std::move(setup)), line_(std::move(line)), sink_(std::move(sink)), random_(seed) {
   ScheduleNextNoise(Clock::now());
 }
 
@@ -50,8 +50,8 @@ void PortEngine::TakeRequests(Clock::time_point now) {
 
 void PortEngine::Answer(const Request& request, Clock::time_point now) {
   ++requests_;
-  sink_({spec_.com, Event::Kind::kRequest, request.frame});
-  const ReplyPlan plan = PlanReply(spec_, request, requests_, RandomBytes(spec_.noiseBefore));
+  sink_({setup_.com, Event::Kind::kRequest, request.frame});
+  const ReplyPlan plan = PlanReply(setup_, request, requests_, RandomBytes(setup_.noiseBefore));
   // An instrument answers one request after the other; a request that comes in while it is
   // still answering waits.
   const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
@@ -87,7 +87,7 @@ void PortEngine::OnTime(Clock::time_point now) {
     Scheduled step = std::move(pending_.front());
     pending_.pop_front();
     Send(step.bytes);
-    if (step.endsReply) sink_({spec_.com, Event::Kind::kReplyDone, step.frame});
+    if (step.endsReply) sink_({setup_.com, Event::Kind::kReplyDone, step.frame});
     if (step.hangsUp) HangUp();
   }
   if (IsOpen() && nextNoise_ && *nextNoise_ <= now) {
@@ -107,7 +107,7 @@ std::optional<Clock::time_point> PortEngine::NextDeadline() const {
 void PortEngine::HangUp() {
   if (!IsOpen()) return;
   // Reported first, so that whoever sees the line go finds the port marked as gone.
-  sink_({spec_.com, Event::Kind::kHungUp, {}});
+  sink_({setup_.com, Event::Kind::kHungUp, {}});
   line_.Close();
   pending_.clear();
 }
@@ -135,9 +135,9 @@ Bytes PortEngine::RandomBytes(int count) {
 }
 
 void PortEngine::ScheduleNextNoise(Clock::time_point now) {
-  if (spec_.noiseRate <= 0) return;
+  if (setup_.noiseRate <= 0) return;
   // Noise bytes at random moments, on average noiseRate of them a second.
-  std::exponential_distribution<double> gap(spec_.noiseRate);
+  std::exponential_distribution<double> gap(setup_.noiseRate);
   nextNoise_ = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap(random_)));
 }
 

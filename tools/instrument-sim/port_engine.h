@@ -32,9 +32,9 @@ using EventSink = std::function<void(const Event&)>;
 
 class PortEngine {
  public:
-  PortEngine(PortSpec spec, SimLine line, std::uint32_t seed, EventSink sink);
+  PortEngine(PortSetup setup, SimLine line, std::uint32_t seed, EventSink sink);
 
-  int Com() const { return spec_.com; }
+  int Com() const { return setup_.com; }
   const SimLine& Line() const { return line_; }
   bool IsOpen() const { return line_.Fd() >= 0; }
 
@@ -66,7 +66,7 @@ class PortEngine {
   Bytes RandomBytes(int count);
   void ScheduleNextNoise(Clock::time_point now);
 
-  PortSpec spec_;
+  PortSetup setup_;
   SimLine line_;
   EventSink sink_;
   RequestParser parser_;

@@ -4,7 +4,7 @@
 
 namespace sim {
 
-const ReplyRule* FindRule(const PortSpec& port, std::uint8_t address, std::uint8_t param) {
+const ReplyRule* FindRule(const PortSetup& port, std::uint8_t address, std::uint8_t param) {
   const auto instrument = port.instruments.find(address);
   if (instrument == port.instruments.end()) return nullptr;
   const auto rule = instrument->second.byParam.find(param);
@@ -41,7 +41,7 @@ std::vector<Emission> Schedule(const Bytes& bytes, int delayMs, bool paced, std:
   return emissions;
 }
 
-ReplyPlan PlanReply(const PortSpec& port, const Request& request, long requestNumber, const Bytes& noise) {
+ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestNumber, const Bytes& noise) {
   ReplyPlan plan;
   const ReplyRule* rule = FindRule(port, request.address, request.param);
   if (rule) plan.frame = ReplyFrame(*rule, request);

@@ -28,7 +28,7 @@ struct ReplyPlan {
 };
 
 // The rule that answers `param` at `address`, or null when nothing answers there.
-const ReplyRule* FindRule(const PortSpec& port, std::uint8_t address, std::uint8_t param);
+const ReplyRule* FindRule(const PortSetup& port, std::uint8_t address, std::uint8_t param);
 
 // The reply frame `rule` gives to `request`; empty for silence.
 Bytes ReplyFrame(const ReplyRule& rule, const Request& request);
@@ -40,6 +40,6 @@ std::vector<Emission> Schedule(const Bytes& bytes, int delayMs, bool paced, std:
 
 // The whole answer to the `requestNumber`-th request of the port (counted from 1), with
 // `noise` put on the line before the reply.
-ReplyPlan PlanReply(const PortSpec& port, const Request& request, long requestNumber, const Bytes& noise);
+ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestNumber, const Bytes& noise);
 
 }  // namespace sim

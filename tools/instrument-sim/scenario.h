@@ -46,7 +46,7 @@ struct Instrument {
   std::optional<ReplyRule> anyParam;
 };
 
-struct PortSpec {
+struct PortSetup {
   int com = 1;         // the port is COM`com` in the printed port map
   std::string device;  // a real serial device; empty: a new pseudo-terminal
   int delayMs = 0;     // reaction time before the first reply byte
@@ -60,7 +60,7 @@ struct PortSpec {
 };
 
 struct Scenario {
-  std::vector<PortSpec> ports;  // in ascending COM order, no number twice
+  std::vector<PortSetup> ports;  // in ascending COM order, no number twice
   std::uint32_t seed = 1;       // of the noise bytes and moments
 };
 

@@ -165,7 +165,7 @@ bool TakeModifier(const std::string& word, Words& words, ReplyRule& rule) {
 
 // address A, then clauses: param P | name T | date T | maker T | text T | data HEX.. |
 // error C | silent | raw HEX..; modifiers after a reply clause change that reply.
-void ParseAddress(Words& words, PortSpec& port) {
+void ParseAddress(Words& words, PortSetup& port) {
   Instrument& instrument = port.instruments[words.Byte("address")];
   std::optional<std::uint8_t> param;
   ReplyRule* last = nullptr;
@@ -191,7 +191,7 @@ void ParseAddress(Words& words, PortSpec& port) {
   }
 }
 
-void ParseNoise(Words& words, PortSpec& port) {
+void ParseNoise(Words& words, PortSetup& port) {
   const std::string& kind = words.Take("noise kind (before or rate)");
   if (kind == "before") {
     port.noiseBefore = static_cast<int>(words.Number("noise byte count", 0, 1000));
@@ -202,7 +202,7 @@ void ParseNoise(Words& words, PortSpec& port) {
   }
 }
 
-void ParseHangUp(Words& words, PortSpec& port) {
+void ParseHangUp(Words& words, PortSetup& port) {
   if (words.Take("after") != "after") throw SyntaxError("hangup takes after N [bytes K]");
   port.hangUpAfter = static_cast<int>(words.Number("request count", 1, 1000000000));
   if (words.AtEnd()) return;
@@ -210,7 +210,7 @@ void ParseHangUp(Words& words, PortSpec& port) {
   port.hangUpBytes = static_cast<int>(words.Number("byte count", 0, kMaxFrameSize));
 }
 
-void ParsePace(Words& words, PortSpec& port) {
+void ParsePace(Words& words, PortSetup& port) {
   const std::string& how = words.Take("pace (line or instant)");
   if (how != "line" && how != "instant") throw SyntaxError("pace takes line or instant");
   port.paced = how == "line";
@@ -218,8 +218,8 @@ void ParsePace(Words& words, PortSpec& port) {
 
 }  // namespace
 
-PortSpec& ScenarioParser::CurrentPort() {
-  PortSpec& port = ports_[currentCom_];
+PortSetup& ScenarioParser::CurrentPort() {
+  PortSetup& port = ports_[currentCom_];
   port.com = currentCom_;
   return port;
 }
@@ -231,7 +231,7 @@ bool ScenarioParser::AddLine(std::string_view line, const std::string& origin, i
     const std::string directive = words.Take("directive");
     if (directive == "port") {
       currentCom_ = static_cast<int>(words.Number("port number", 1, 8));
-      PortSpec& port = CurrentPort();
+      PortSetup& port = CurrentPort();
       if (!words.AtEnd()) {
         if (words.Take("device") != "device") throw SyntaxError("port takes N [device PATH]");
         port.device = words.Take("device path");

@@ -23,9 +23,9 @@ class ScenarioParser {
   const std::string& Error() const { return error_; }
 
  private:
-  PortSpec& CurrentPort();
+  PortSetup& CurrentPort();
 
-  std::map<int, PortSpec> ports_;
+  std::map<int, PortSetup> ports_;
   int currentCom_ = 1;
   std::uint32_t seed_ = 1;
   std::string error_;

@@ -24,12 +24,12 @@ Simulator::Simulator(const Scenario& scenario, EventSink observer) : observer_(s
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   try {
-    for (const PortSpec& spec : scenario.ports) {
-      SimLine line = spec.device.empty() ? SimLine::OpenPseudoTerminal() : SimLine::OpenDevice(spec.device);
-      records_[spec.com].path = line.Path();
-      const std::uint32_t seed = scenario.seed + static_cast<std::uint32_t>(spec.com);
+    for (const PortSetup& setup : scenario.ports) {
+      SimLine line = setup.device.empty() ? SimLine::OpenPseudoTerminal() : SimLine::OpenDevice(setup.device);
+      records_[setup.com].path = line.Path();
+      const std::uint32_t seed = scenario.seed + static_cast<std::uint32_t>(setup.com);
       engines_.push_back(
-          std::make_unique<PortEngine>(spec, std::move(line), seed, [this](const Event& event) { Record(event); }));
+          std::make_unique<PortEngine>(setup, std::move(line), seed, [this](const Event& event) { Record(event); }));
     }
   } catch (...) {
     engines_.clear();
