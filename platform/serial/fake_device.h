@@ -90,13 +90,17 @@ class FakeDevice : public Backend {
   std::vector<DWORD> m_eventMasks;
 };
 
-// Installs a backend for the lifetime of the object and restores the default one after.
+// Installs a backend for the lifetime of the object and puts back the one that served
+// before, so that scopes nest: a test case's own device gives way to its fixture's again.
 class ScopedBackend {
  public:
-  explicit ScopedBackend(Backend& backend) { InstallBackend(&backend); }
-  ~ScopedBackend() { InstallBackend(nullptr); }
+  explicit ScopedBackend(Backend& backend) : previous_(&CurrentBackend()) { InstallBackend(&backend); }
+  ~ScopedBackend() { InstallBackend(previous_); }
   ScopedBackend(const ScopedBackend&) = delete;
   ScopedBackend& operator=(const ScopedBackend&) = delete;
+
+ private:
+  Backend* previous_;
 };
 
 }  // namespace serial

@@ -46,7 +46,8 @@ int ComNumberOf(const char* fileName) {
   const std::string_view name = fileName ? fileName : "";
   if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
   const std::string_view digits = name.substr(kPrefix.size());
-  if (digits.empty() || digits.front() == '0') return 0;
+  // Digits only, the first not 0: from_chars would take a minus sign as well.
+  if (digits.empty() || digits.front() < '1' || digits.front() > '9') return 0;
   int number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc() || end != digits.data() + digits.size()) return 0;

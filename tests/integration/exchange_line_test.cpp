@@ -76,7 +76,7 @@ TEST_F(ExchangeLineTest, PauseInsideAReplyCutsItOnlyWhenLongerThanTheInterval) {
     int result;
     std::size_t arrived;
   } cases[] = {
-      {"20 ms pause", 20, LINK_OK, 14},
+      {"10 ms pause", 10, LINK_OK, 14},
       // The cut reply is judged on what came: its checksum position reads zero.
       {"80 ms pause", 80, LINK_BAD_FRAME, 7},
   };

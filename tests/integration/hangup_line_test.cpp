@@ -60,7 +60,7 @@ TEST_F(HangUpLineTest, DeviceVanishingDuringIdentifyKeepsWhatWasRead) {
   EXPECT_EQ(link.Identify(1, 5), LINK_OK);
   EXPECT_THAT(link.m_name, Cp1251Eq("ВАРНИСТ ЗРН-101"));
   EXPECT_THAT(link.m_date, Cp1251Eq(""));
-  // The maker request found no port to open.
+  // The date request went unanswered, so the maker is never asked for.
   EXPECT_THAT(link.m_maker, Cp1251Eq(""));
   EXPECT_EQ(simulator->Requests(1).size(), 2u);
 

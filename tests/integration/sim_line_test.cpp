@@ -1,7 +1,9 @@
 // The simulator on real pseudo-terminals, seen from a hand-opened far end: what it needs to
 // be a dependable stand-in for an instrument before the program is put against it.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -84,17 +86,28 @@ TEST(SimulatorLineTest, HangUpEndsTheFarEndsReadsAndRemovesThePath) {
     const auto simulator = StartSimulator(c.scenario);
     ASSERT_TRUE(simulator);
     const std::string path = simulator->PathOf(1);
-    RawClient client(path);
-    if (c.byHandle) {
-      simulator->HangUp(1);
-    } else {
-      ASSERT_TRUE(client.Write(kRequest5));
+    {
+      RawClient client(path);
+      if (c.byHandle) {
+        simulator->HangUp(1);
+      } else {
+        ASSERT_TRUE(client.Write(kRequest5));
+      }
+      EXPECT_EQ(client.Read(64, 2s).size(), c.replyBytes);
+      EXPECT_TRUE(client.SawHangUp());
     }
-    EXPECT_EQ(client.Read(64, 2s).size(), c.replyBytes);
-    EXPECT_TRUE(client.SawHangUp());
     EXPECT_TRUE(simulator->IsHungUp(1));
     struct stat info;
     EXPECT_NE(stat(path.c_str(), &info), 0) << path << " still exists";
+    // While the simulator lives the vanished path leads nowhere: its number is not handed to
+    // the next pseudo-terminal, which another test or program may be using.
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    EXPECT_NE(path, name);
+    close(master);
+    close(slave);
   }
 }
 

@@ -1,6 +1,10 @@
 // Line settings, bytes and read timing of COM ports over real pseudo-terminals. The test
 // holds the master side as the far end of the line.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +52,57 @@ TEST_F(PtyTest, BytesPassUnchangedBothWays) {
     EXPECT_EQ(std::vector<BYTE>(reply, reply + count), frame);
   }
   CloseHandle(port);
+}
+
+// What a terminal program may leave on an adapter: software and hardware flow control, line
+// editing and echo, translations, 7 data bits with parity, another speed.
+termios LeftBehind(termios line) {
+  line.c_iflag |= IXON | IXOFF | IXANY | ISTRIP | ICRNL | INLCR | IGNCR | PARMRK | BRKINT | INPCK;
+  line.c_oflag |= OPOST | ONLCR | OCRNL;
+  line.c_lflag |= ICANON | ECHO | ECHONL | ISIG | IEXTEN;
+  line.c_cflag = (line.c_cflag & ~(CSIZE | CLOCAL)) | CS7 | PARENB | PARODD | CSTOPB | CRTSCTS;
+  cfsetispeed(&line, B115200);
+  cfsetospeed(&line, B115200);
+  return line;
+}
+
+struct FlagCase {
+  const char* name;
+  tcflag_t termios::*field;
+  tcflag_t bits;
+  tcflag_t wanted;  // the value of `bits` after SetCommState
+};
+
+const FlagCase kFlags[] = {
+    {"no software flow control", &termios::c_iflag, IXON | IXOFF | IXANY, 0},
+    {"no input translation or stripping", &termios::c_iflag, ISTRIP | ICRNL | INLCR | IGNCR | PARMRK | BRKINT, 0},
+    {"no output processing", &termios::c_oflag, OPOST, 0},
+    {"no line editing, echo or signals", &termios::c_lflag, ICANON | ECHO | ECHONL | ISIG | IEXTEN, 0},
+    {"8 data bits, no parity, one stop bit", &termios::c_cflag, CSIZE | PARENB | CSTOPB, CS8},
+    {"no hardware flow control, no carrier wait", &termios::c_cflag, CRTSCTS | CLOCAL | CREAD, CLOCAL | CREAD},
+};
+
+TEST_F(PtyTest, SetCommStateClearsWhatAnotherProgramLeftOnTheLine) {
+  const int observer = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(observer, 0);
+  termios line{};
+  ASSERT_EQ(::tcgetattr(observer, &line), 0);
+  const termios left = LeftBehind(line);
+  ASSERT_EQ(::tcsetattr(observer, TCSANOW, &left), 0);
+
+  const HANDLE port = OpenConfigured(kExchangeTimeouts);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(::tcgetattr(observer, &line), 0);
+  for (const FlagCase& c : kFlags) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(line.*c.field & c.bits, c.wanted);
+  }
+  EXPECT_EQ(cfgetispeed(&line), B9600);
+  EXPECT_EQ(cfgetospeed(&line), B9600);
+  EXPECT_EQ(line.c_cc[VMIN], 1);
+  EXPECT_EQ(line.c_cc[VTIME], 0);
+  CloseHandle(port);
+  ::close(observer);
 }
 
 // Nobody reads the far end, so the pseudo-terminal's queue fills and stays full.
@@ -115,13 +170,14 @@ struct ReadCase {
 const ReadCase kReads[] = {
     {"a silent line ends at the total timeout", kExchangeTimeouts, {}, 256, 0, 0, 195, 400, 0},
     {"a pause longer than the interval cuts the reply, the rest stays for the next read",
-     kExchangeTimeouts, {{milliseconds(0), 7}, {milliseconds(60), 7}}, 256, 7, 7, 40, 400, 7},
+     kExchangeTimeouts, {{milliseconds(0), 7}, {milliseconds(100), 7}}, 256, 7, 7, 40, 400, 7},
+    // An interval well above the 10 ms steps, so that a stalled far end cannot end it first.
     {"bytes that keep coming are cut by the total timeout",
-     kExchangeTimeouts, [] {
+     {100, 0, 200, 0, 0}, [] {
        std::vector<Step> steady;
        for (int i = 0; i < 40; ++i) steady.push_back({milliseconds(10 * i), 1});
        return steady;
-     }(), 256, 15, 25, 195, 400, 0},
+     }(), 256, 10, 35, 195, 400, 0},
     {"the requested count ends the read", kExchangeTimeouts, {{milliseconds(0), 14}}, 5, 5, 5, 0, 150, 9},
     {"a hang-up ends the read at once and keeps what came before",
      {0, 0, 5000, 0, 0}, {{milliseconds(0), 3}, {milliseconds(50), 0}}, 256, 3, 3, 40, 1000, 0},
@@ -180,6 +236,67 @@ TEST_F(ReadTiming, ReadsEndAsTheTimeoutsSay) {
       EXPECT_EQ(buffer[0], got) << "the next read goes on where this one stopped";
     }
     farEnd.join();
+    CloseHandle(port);
+  }
+}
+
+volatile sig_atomic_t g_alarms = 0;
+extern "C" void CountAlarm(int) { g_alarms = g_alarms + 1; }
+
+// SIGALRM every 5 ms while it lives, with a handler that does not restart interrupted calls.
+class AlarmRain {
+ public:
+  AlarmRain() {
+    struct sigaction action {};
+    action.sa_handler = CountAlarm;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &previous_);
+    const itimerval every5ms{{0, 5000}, {0, 5000}};
+    ::setitimer(ITIMER_REAL, &every5ms, nullptr);
+  }
+  ~AlarmRain() {
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &previous_, nullptr);
+  }
+  AlarmRain(const AlarmRain&) = delete;
+  AlarmRain& operator=(const AlarmRain&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+struct SignalCase {
+  const char* name;
+  std::size_t waiting;  // bytes at the far end before the read begins
+  double notBeforeMs, notAfterMs;
+};
+
+const SignalCase kSignalCases[] = {
+    {"silent line: the total timeout still holds", 0, 195, 400},
+    {"bytes then silence: the interval still holds", 7, 40, 190},
+};
+
+TEST_F(PtyTest, SignalsNeitherEndNorStretchARead) {
+  for (const SignalCase& c : kSignalCases) {
+    SCOPED_TRACE(c.name);
+    const HANDLE port = OpenConfigured(kExchangeTimeouts);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    line_->WriteMaster(std::vector<BYTE>(c.waiting, 0x5A));
+    BYTE buffer[256];
+    DWORD got = 0;
+    g_alarms = 0;
+    double elapsedMs = 0;
+    {
+      const AlarmRain rain;
+      const Clock::time_point start = Clock::now();
+      ReadFile(port, buffer, sizeof buffer, &got, nullptr);
+      elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    EXPECT_GE(g_alarms, 5) << "the read was hardly interrupted";
+    EXPECT_EQ(got, c.waiting);
+    EXPECT_GE(elapsedMs, c.notBeforeMs);
+    EXPECT_LT(elapsedMs, c.notAfterMs);
     CloseHandle(port);
   }
 }

@@ -6,7 +6,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -124,6 +126,95 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(CloseHandle(port));
   }
+}
+
+// A descriptor of the same terminal that takes no lock, to look at the terminal's state.
+class Observer {
+ public:
+  explicit Observer(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+  ~Observer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // TIOCEXCL in force: other non-root openers are turned away.
+  bool Exclusive() const {
+    int exclusive = -1;
+    return ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// On a pseudo-terminal TIOCEXCL outlives its holder, so a close that did not lift it would
+// keep every other non-root program off the port.
+TEST_F(PtyTest, PortIsExclusiveWhileOpenAndReleasedOnClose) {
+  const Observer observer(path_);
+  ASSERT_TRUE(observer.IsOpen());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const HANDLE port = OpenCom1();
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(observer.Exclusive());
+    ASSERT_TRUE(CloseHandle(port));
+    EXPECT_FALSE(observer.Exclusive());
+  }
+}
+
+// A program started while a port is open must not inherit it: its copy would hold the lock
+// after we close, and the next exchange could not open the port.
+TEST_F(PtyTest, ProgramStartedWhileThePortIsOpenDoesNotKeepIt) {
+  int toChild[2];
+  int fromChild[2];
+  ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
+  const HANDLE port = OpenCom1();
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  char cat[] = "cat";
+  char* argv[] = {cat, nullptr};
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, "/bin/cat", &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  // A byte echoed by cat shows that its exec, and with it the closing of what it must not
+  // inherit, is complete.
+  char echoed = 0;
+  const bool running = spawned == 0 && ::write(toChild[1], "x", 1) == 1 && ::read(fromChild[0], &echoed, 1) == 1;
+  CloseHandle(port);
+
+  EXPECT_TRUE(running);
+  const HANDLE again = OpenCom1();  // cat still runs: it waits for its input to end
+  EXPECT_NE(again, INVALID_HANDLE_VALUE);
+  if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
+  ::close(toChild[1]);
+  ::close(fromChild[0]);
+  if (spawned == 0) ::waitpid(child, nullptr, 0);
+}
+
+// A session leader without a terminal that opens a terminal would make it its controlling
+// terminal, and the port's hang-up would then kill it with SIGHUP.
+TEST_F(PtyTest, OpeningThePortNeverMakesItTheControllingTerminal) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setsid() < 0) ::_exit(2);
+    const HANDLE port = OpenCom1();
+    if (port == INVALID_HANDLE_VALUE) ::_exit(3);
+    const bool controlling = ::open("/dev/tty", O_RDWR | O_NOCTTY) >= 0;
+    CloseHandle(port);
+    ::_exit(controlling ? 1 : 0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the port became the controlling terminal; 2, 3: setsid or open failed";
 }
 
 TEST_F(PtyTest, ClosedPortOpensAgainAtOnce) {

@@ -77,6 +77,7 @@ SimLine::SimLine(SimLine&& other) noexcept
 SimLine& SimLine::operator=(SimLine&& other) noexcept {
   if (this != &other) {
     Close();
+    CloseIfOpen(keptFarEnd_);
     fd_ = std::exchange(other.fd_, -1);
     keptFarEnd_ = std::exchange(other.keptFarEnd_, -1);
     path_ = std::move(other.path_);
@@ -84,7 +85,10 @@ SimLine& SimLine::operator=(SimLine&& other) noexcept {
   return *this;
 }
 
-SimLine::~SimLine() { Close(); }
+SimLine::~SimLine() {
+  Close();
+  CloseIfOpen(keptFarEnd_);
+}
 
 std::size_t SimLine::UnreadAtFarEnd() const {
   int unread = 0;
@@ -92,9 +96,9 @@ std::size_t SimLine::UnreadAtFarEnd() const {
   return static_cast<std::size_t>(unread);
 }
 
-void SimLine::Close() {
-  CloseIfOpen(keptFarEnd_);
-  CloseIfOpen(fd_);
-}
+// Our far-end descriptor stays open, hung up like every other, until the line is destroyed:
+// it keeps the pseudo-terminal's number from going to a new one while whoever used the
+// vanished path may still try it.
+void SimLine::Close() { CloseIfOpen(fd_); }
 
 }  // namespace sim

@@ -27,7 +27,9 @@ class SimLine {
   const std::string& Path() const { return path_; }
   // Bytes sent that the far end has not read yet; always 0 for a real device, which cannot tell.
   std::size_t UnreadAtFarEnd() const;
-  // Pulls the plug: for a pseudo-terminal the far end sees a hang-up and the path vanishes.
+  // Pulls the plug: for a pseudo-terminal the far end sees a hang-up and the path vanishes,
+  // while its number stays taken until the line is destroyed, so that the path of a
+  // vanished port never leads to another program's pseudo-terminal.
   void Close();
 
  private:

@@ -154,15 +154,16 @@ TEST_F(LinkTest, SilenceAfterAReplyIsNoReply) {
 // Only bytes 0..127 are cleared before a read. A later reply that declares more than it
 // delivers is judged with what an earlier reply left from byte 128 on.
 TEST_F(LinkTest, BytesFrom128OnSurviveIntoTheNextExchange) {
-  std::string longData(193, '\0');
-  longData[139 - 7] = static_cast<char>(0xA0);
+  std::string longData(193, '\x11');
+  longData[139 - 7] = static_cast<char>(0x5B);
   const Bytes first = ParamReply(5, 1, longData);
   ASSERT_EQ(first.size(), 201u);
   device.QueueReply(first);
   ASSERT_EQ(link.Exchange(5, 16, 1, 0, 0), LINK_OK);
 
-  // Declares 140 bytes; its checksum position 139 holds 0xA0 from the first reply, which is
-  // exactly the sum 5 + 136 + 16 + 1 + 2 of the eight bytes that arrive.
+  // Declares 140 bytes of which 8 arrive. Its checksum position 139 holds 0x5B from the first
+  // reply: the sum 5 + 136 + 16 + 1 + 2 of the bytes that arrive plus 11 x 0x11 from bytes
+  // 128..138, so the reply checks out only if exactly bytes 0..127 were cleared.
   device.QueueReply({0x00, 0x05, 0x88, 0x00, 0x10, 0x01, 0x00, 0x02});
   EXPECT_EQ(link.Exchange(5, 16, 1, 0, 0), LINK_OK);
   EXPECT_EQ(link.m_rxLength, 140);

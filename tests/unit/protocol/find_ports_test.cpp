@@ -9,6 +9,7 @@
 
 namespace {
 
+using Event = serial::FakeDevice::Event;
 using Table = std::array<int, 9>;
 
 Table PortsOf(const CInstrumentLink& link) {
@@ -45,15 +46,23 @@ TEST_F(LinkTest, FindPortsRecordsTheUnbrokenRunFromCom1) {
     probe.FindPorts();
 
     EXPECT_EQ(PortsOf(probe), c.expected);
-    EXPECT_EQ(fresh.OpenAttempts(), c.tried);
-    ASSERT_FALSE(fresh.Events().empty());
-    EXPECT_EQ(fresh.Events().front().call, Call::kRescan) << "the port map is rebuilt before the probe";
-    EXPECT_EQ(fresh.Count(Call::kRescan), 1);
-    EXPECT_EQ(fresh.Count(Call::kClose), fresh.Count(Call::kOpen));
-    EXPECT_EQ(fresh.OpenPorts(), 0);
-    EXPECT_EQ(fresh.Count(Call::kSetCommState) + fresh.Count(Call::kWrite) + fresh.Count(Call::kRead), 0);
+    // The map is rebuilt first; each port that opens is closed again before the next is
+    // tried, and nothing is configured, written or read.
+    std::vector<Event> calls = {{Call::kRescan, 0}};
+    for (int port : c.tried) {
+      if (c.expected[static_cast<std::size_t>(port)] == 1) {
+        calls.push_back({Call::kOpen, port});
+        calls.push_back({Call::kClose, port});
+      } else {
+        calls.push_back({Call::kOpenFailed, port});
+      }
+    }
+    EXPECT_EQ(fresh.Events(), calls);
     EXPECT_EQ(MessageBeepCount(), beepsBefore) << "a probe never beeps";
   }
+  // Each case's device has given way to the fixture's again, on which COM1 alone is present.
+  link.FindPorts();
+  EXPECT_EQ(PortsOf(link), (Table{1, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(LinkTest, SecondProbeStartsFromAClearedTable) {

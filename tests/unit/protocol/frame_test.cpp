@@ -93,6 +93,7 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
     int expected;
     int param = 1;
     int address = 5;
+    int element = 0;
   };
   const Case cases[] = {
       {"normal reply", good, LINK_OK},
@@ -113,7 +114,12 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
       {"another param", ParamReply(5, 2, "AB"), LINK_BAD_FRAME},
       {"another element", Frame(5, 16, 1, 1, "AB"), LINK_BAD_FRAME},
       {"bad checksum and another address", WithByte(ParamReply(6, 1, "AB"), 9, 0x00), LINK_BAD_FRAME},
+      {"error reply from another address", ErrorReply(6, 1, 3), LINK_BAD_FRAME},
+      {"error reply to another param", ErrorReply(5, 2, 3), LINK_BAD_FRAME},
       {"request address above 255 is never matched", good, LINK_BAD_FRAME, 1, 0x105},
+      {"request param above 255 is never matched", good, LINK_BAD_FRAME, 0x101},
+      {"request element above 255 is never matched", good, LINK_BAD_FRAME, 1, 5, 0x100},
+      {"negative request address is never matched", good, LINK_BAD_FRAME, 1, 5 - 256},
       {"bytes after the frame play no part", testsupport::Concat(good, {0x01, 0x02, 0x03}), LINK_OK},
       // 14 declared, 10 arrived: bytes 10..13 read as the zeros the exchange left there.
       {"short reply judged on the buffer", {0x00, 0x05, 0x0A, 0x00, 0x10, 0x01, 0x00, 'J', 'J', 'L'}, LINK_OK},
@@ -132,7 +138,7 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
     CInstrumentLink fresh;
     fresh.m_portNumber = 1;
     device.QueueReply(c.reply);
-    EXPECT_EQ(fresh.Exchange(c.address, 16, c.param, 0, 0), c.expected);
+    EXPECT_EQ(fresh.Exchange(c.address, 16, c.param, c.element, 0), c.expected);
   }
 }
 

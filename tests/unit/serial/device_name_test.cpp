@@ -76,6 +76,7 @@ const NameCase kNames[] = {
     {"COM0", "\\\\.\\COM0", 0},
     {"trailing text", "\\\\.\\COM3x", 0},
     {"sign", "\\\\.\\COM+3", 0},
+    {"minus sign", "\\\\.\\COM-3", 0},
     {"a path", "/dev/ttyS0", 0},
 };
 
