@@ -16,6 +16,24 @@ namespace qtwin {
 
 namespace {
 
+bool IsPushButton(const window::Window& control) {
+  return control.Kind() == window::ControlKind::PushButton ||
+         control.Kind() == window::ControlKind::DefaultPushButton;
+}
+
+// As the dialog manager shows it: a focused push button is the default one; otherwise the
+// template's default push button is.
+void ShowDefaultButton(const window::Window& dialog) {
+  const window::Window* focus = dialog.Focus();
+  const bool buttonFocused = focus && IsPushButton(*focus);
+  for (const auto& control : dialog.Controls()) {
+    auto* button = qobject_cast<QPushButton*>(ControlWidgetOf(*control));
+    if (!button) continue;
+    button->setDefault(buttonFocused ? control.get() == focus
+                                     : control->Kind() == window::ControlKind::DefaultPushButton);
+  }
+}
+
 // Tells the layer when the user moves the focus to a control (Tab, a click).
 class FocusReporter : public QObject {
  public:
@@ -25,7 +43,11 @@ class FocusReporter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) window::FocusMovedTo(m_dialog, m_control);
+    if (event->type() == QEvent::FocusIn) {
+      window::FocusMovedTo(m_dialog, m_control);
+      // Tab or a click onto a push button makes it the one Enter presses: show it so.
+      if (window::IsLiveWindow(m_dialog)) ShowDefaultButton(*m_dialog);
+    }
     return QObject::eventFilter(watched, event);
   }
 
@@ -49,11 +71,6 @@ QFont FontOf(const window::DialogTemplate& dialogTemplate) {
   if (!(dialogTemplate.style & DS_SETFONT) || !dialogTemplate.font.typeface) return DialogFont();
   const window::DialogFont& font = dialogTemplate.font;
   return TemplateFont(font.typeface, font.pointSize, font.weight, font.italic != 0);
-}
-
-bool IsPushButton(const window::Window& control) {
-  return control.Kind() == window::ControlKind::PushButton ||
-         control.Kind() == window::ControlKind::DefaultPushButton;
 }
 
 std::vector<SystemMenuEntry> SystemMenuEntriesOf(HWND dialog) {
@@ -94,19 +111,6 @@ void AttachSystemMenu(window::Window& dialog, DialogWidget& widget) {
   // The system menu's accelerator for Close, also where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), &widget);
   QObject::connect(close, &QShortcut::activated, &widget, [handle] { window::ChooseSystemCommand(handle, SC_CLOSE); });
-}
-
-// As the dialog manager shows it: a focused push button is the default one; otherwise the
-// template's default push button is.
-void ShowDefaultButton(const window::Window& dialog) {
-  const window::Window* focus = dialog.Focus();
-  const bool buttonFocused = focus && IsPushButton(*focus);
-  for (const auto& control : dialog.Controls()) {
-    auto* button = qobject_cast<QPushButton*>(ControlWidgetOf(*control));
-    if (!button) continue;
-    button->setDefault(buttonFocused ? control.get() == focus
-                                     : control->Kind() == window::ControlKind::DefaultPushButton);
-  }
 }
 
 }  // namespace

@@ -77,22 +77,35 @@ TEST_F(SearchWindowTest, SystemMenuMinimizesRestoresAndMovesTheWindow) {
 }
 
 TEST_F(SearchWindowTest, EnterPressesStartAndASecondEnterWhileStartIsDisabledPressesNothing) {
-  const INT_PTR result = RunMainWindow([&](HWND main) {
-    Key(main, Qt::Key_Return);
-    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound));
-    EXPECT_FALSE(Button(main, IDC_START)->isEnabled());
-    EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
-    // Start had the focus and disabled itself: no control keeps it, so Stop did not get it.
-    EXPECT_EQ(QApplication::focusWidget(), &Widget(main));
-    EXPECT_FALSE(Button(main, IDC_STOP)->isDefault());
+  struct Case {
+    const char* name;
+    bool focusInLog;  // else Start keeps the focus it had when the window opened
+  } cases[] = {{"focus on Start", false}, {"focus in the log, which leaves Enter to the dialog", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const INT_PTR result = RunMainWindow([&](HWND main) {
+      if (c.focusInLog) {
+        Click(main, IDC_LOG);
+        ASSERT_EQ(QApplication::focusWidget(), LogView(main));
+      }
+      Key(main, Qt::Key_Return);
+      EXPECT_EQ(Log(main), Cp1251(kNoPortsFound));
+      EXPECT_FALSE(Button(main, IDC_START)->isEnabled());
+      EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
+      // Start had the focus and disabled itself: no control keeps it, so Stop did not get it.
+      if (!c.focusInLog) {
+        EXPECT_EQ(QApplication::focusWidget(), &Widget(main));
+      }
+      EXPECT_FALSE(Button(main, IDC_STOP)->isDefault());
 
-    Key(main, Qt::Key_Return);
-    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound)) << "Stop would have written a stop line";
-    EXPECT_FALSE(main->IsEnding()) << "Exit would have ended the window";
-    EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
-    Click(main, IDC_EXIT);
-  });
-  EXPECT_EQ(result, IDOK);
+      Key(main, Qt::Key_Return);
+      EXPECT_EQ(Log(main), Cp1251(kNoPortsFound)) << "Stop would have written a stop line";
+      EXPECT_FALSE(main->IsEnding()) << "Exit would have ended the window";
+      EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
+      Click(main, IDC_EXIT);
+    });
+    EXPECT_EQ(result, IDOK);
+  }
 }
 
 TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
@@ -112,6 +125,9 @@ TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
          EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_STOP));
          Key(main, Qt::Key_Tab);
          EXPECT_EQ(QApplication::focusWidget(), Button(main, IDC_EXIT));
+         // The button that Enter will press is the one shown as the default.
+         EXPECT_TRUE(Button(main, IDC_EXIT)->isDefault());
+         EXPECT_FALSE(Button(main, IDC_START)->isDefault());
          Key(main, Qt::Key_Return);
        },
        IDOK},
@@ -127,31 +143,6 @@ TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(m_log, Cp1251(kNoPortsFound));
   }
-}
-
-TEST_F(SearchWindowTest, AboutDuringASearchStopsItAndNoTickFollows) {
-  RunMainWindow([&](HWND main) {
-    Click(main, IDC_START);
-    bool aboutSeen = false;
-    WhenDialogOpens(main, [&](HWND about) {
-      aboutSeen = true;
-      EXPECT_FALSE(IsWindowEnabled(main));
-      // The owner is inert, not greyed out.
-      EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled() || Button(main, IDC_START)->isEnabled());
-      EXPECT_TRUE(Widget(main).isEnabled());
-      Key(about, Qt::Key_Escape);
-    });
-    ChooseAboutFromSystemMenu(main);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aboutSeen && QApplication::activeModalWidget() == &Widget(main); }));
-    EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound + kStopLineAtStart));
-    EXPECT_TRUE(Button(main, IDC_START)->isEnabled());
-    EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
-    // With no port the first tick would complete the search 300 ms after Start.
-    QTest::qWait(450);
-    EXPECT_EQ(Log(main), Cp1251(kNoPortsFound + kStopLineAtStart));
-    Click(main, IDC_EXIT);
-  });
 }
 
 TEST_F(SearchWindowTest, AboutBoxShowsItsTextWithTheFocusOnOk) {
@@ -226,6 +217,44 @@ class SearchWindowOnFakePortTest : public QtWindowTest {
   serial::FakeDevice m_device;
   serial::ScopedBackend m_installed{m_device};
 };
+
+TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
+  const auto position = [](HWND main) { return GetDlgItem(main, IDC_PROGRESS)->Progress().pos; };
+  RunMainWindow([&](HWND main) {
+    Click(main, IDC_START);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position(main) >= 1; }, 5000)) << "the search got under way";
+    bool aboutSeen = false;
+    std::string logInBox;
+    int positionInBox = -1;
+    WhenDialogOpens(main, [&](HWND about) {
+      aboutSeen = true;
+      logInBox = Log(main);
+      positionInBox = position(main);
+      EXPECT_FALSE(IsWindowEnabled(main));
+      EXPECT_FALSE(main->IsTimerRunning(SEARCH_TIMER_ID));
+      // The owner is inert, not greyed out.
+      EXPECT_TRUE(Widget(main).isEnabled());
+      EXPECT_TRUE(Button(main, IDC_START)->isEnabled());
+      Key(about, Qt::Key_Escape);
+    });
+    ChooseAboutFromSystemMenu(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aboutSeen && QApplication::activeModalWidget() == &Widget(main); }));
+    // However many silent addresses were polled before the command, the stop line names the
+    // next one, and it was written before the box opened.
+    const std::string stopped = Cp1251("Обнаружено последовательных портов: 1\r\nПоследовательный порт COM1\r\n"
+                                       "Поиск остановлен, порт COM1, сетевой номер ") +
+                                std::to_string(positionInBox) + "\r\n";
+    EXPECT_EQ(logInBox, stopped);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_TRUE(Button(main, IDC_START)->isEnabled());
+    EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
+    // More than a period: a running timer would have polled the next address by now.
+    QTest::qWait(450);
+    EXPECT_EQ(Log(main), stopped);
+    EXPECT_EQ(position(main), positionInBox);
+    Click(main, IDC_EXIT);
+  });
+}
 
 TEST_F(SearchWindowOnFakePortTest, AZeroByteInANameShowsAsNothingAndTheLogGoesOn) {
   m_device.SetResponder([](int, const serial::Bytes& request) -> serial::Bytes {
