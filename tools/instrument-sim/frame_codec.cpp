@@ -29,15 +29,17 @@ std::uint8_t Checksum(std::span<const std::uint8_t> bytes) {
 Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element,
                   std::span<const std::uint8_t> data) {
   const std::size_t lengthField = data.size() + kMinLengthField;
-  Bytes frame = {0,
-                 address,
-                 static_cast<std::uint8_t>(lengthField & 0xFF),
-                 static_cast<std::uint8_t>(lengthField >> 8),
-                 command,
-                 param,
-                 element};
-  frame.insert(frame.end(), data.begin(), data.end());
-  frame.push_back(Checksum(frame));
+  // Sized once for header, data and checksum.
+  Bytes frame(kHeaderSize + data.size() + 1);
+  frame[0] = 0;
+  frame[1] = address;
+  frame[2] = static_cast<std::uint8_t>(lengthField & 0xFF);
+  frame[3] = static_cast<std::uint8_t>(lengthField >> 8);
+  frame[4] = command;
+  frame[5] = param;
+  frame[6] = element;
+  std::copy(data.begin(), data.end(), frame.begin() + kHeaderSize);
+  frame.back() = Checksum(std::span(frame).first(frame.size() - 1));
   return frame;
 }
 
