@@ -21,6 +21,7 @@ struct PortMap {
   std::vector<std::string> warnings;   // entries ignored, one line each, without newline
   std::string origin;                  // where the map came from, for the trace
   std::string emptyReason;             // why it may be empty, for the trace
+  bool discovered = false;             // found in sysfs rather than given by the setting
 };
 
 // Parses INSTRUMENT_SEARCH_PORTS: entries "COMn=PATH" (n 1..8, the letters in any case)
@@ -41,5 +42,9 @@ PortMap BuildPortMap(const std::optional<std::string_view>& setting, const std::
 // A heading naming the origin, then "COM1 = /dev/ttyUSB0" per entry; an empty map is one
 // line saying why it is empty.
 std::vector<std::string> DescribePortMap(const PortMap& map);
+
+// The line that tells a user why a search will find no port, when discovery found none.
+// A setting that names no port is the user's own choice and gets no advice.
+std::optional<std::string> AdviceForEmptyMap(const PortMap& map);
 
 }  // namespace serial

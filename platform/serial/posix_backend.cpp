@@ -58,6 +58,7 @@ class PosixBackendImpl final : public Backend {
     map_ = BuildPortMap(PortSetting(), "/sys", "/dev");
     explained_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
+    if (const auto advice = AdviceForEmptyMap(*map_)) WriteStderrLine(*advice);
     if (TraceRequested()) {
       for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
     }

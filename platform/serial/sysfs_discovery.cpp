@@ -86,6 +86,7 @@ PortMap DiscoverPorts(const fs::path& sysfsRoot, const fs::path& devRoot) {
   const fs::path ttyClass = sysfsRoot / "class" / "tty";
   PortMap map;
   map.origin = "discovered in " + ttyClass.string();
+  map.discovered = true;
   map.emptyReason = "no serial device there besides the console and UARTs of unknown type";
   int com = 0;
   for (const Candidate& device : SerialDevices(ttyClass, devRoot)) {

@@ -116,4 +116,18 @@ TEST(SysfsDiscovery, MissingSysfsGivesAnEmptyMapThatSaysWhere) {
   EXPECT_NE(serial::DescribePortMap(map)[0].find("/nonexistent-root/class/tty"), std::string::npos);
 }
 
+// Only an empty discovery is explained: a setting naming no port is the user's own choice.
+TEST(SysfsDiscovery, EmptyDiscoveryAdvisesTheUser) {
+  const auto advice = serial::AdviceForEmptyMap(serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev"));
+  ASSERT_TRUE(advice.has_value());
+  EXPECT_NE(advice->find("no serial port found"), std::string::npos);
+  EXPECT_NE(advice->find("INSTRUMENT_SEARCH_PORTS="), std::string::npos);
+
+  EXPECT_FALSE(serial::AdviceForEmptyMap(serial::ParsePortSetting("")).has_value());
+  serial::PortMap found;
+  found.discovered = true;
+  found.devices[1] = "/dev/ttyUSB0";
+  EXPECT_FALSE(serial::AdviceForEmptyMap(found).has_value());
+}
+
 }  // namespace
