@@ -1,0 +1,89 @@
+#include "tests/ui/xvfb_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace testsupport {
+
+namespace {
+
+bool IsOnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/bin:/bin";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string dir(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (access((dir + "/" + std::string(program)).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+// Xvfb writes its display number and a newline to this pipe once it listens.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  char c = 0;
+  for (;;) {
+    const ssize_t got = read(fd, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == '\n') break;
+    number += c;
+  }
+  return number;
+}
+
+}  // namespace
+
+std::optional<XvfbServer> XvfbServer::Start() {
+  if (!IsOnPath("Xvfb")) return std::nullopt;
+  int ready[2];
+  if (pipe(ready) != 0) Fail("pipe");
+  const pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    close(ready[0]);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    const std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  const std::string number = ReadDisplayNumber(ready[0]);
+  close(ready[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::fprintf(stderr, "Xvfb did not start\n");
+    std::abort();
+  }
+  return XvfbServer(pid, ":" + number);
+}
+
+XvfbServer::XvfbServer(XvfbServer&& other) noexcept
+    : m_pid(std::exchange(other.m_pid, -1)), m_display(std::move(other.m_display)) {}
+
+XvfbServer::~XvfbServer() {
+  if (m_pid <= 0) return;
+  kill(m_pid, SIGTERM);
+  waitpid(m_pid, nullptr, 0);
+}
+
+}  // namespace testsupport
