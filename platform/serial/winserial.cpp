@@ -2,7 +2,6 @@
 // object owning the open port, so no descriptor number is ever mistaken for a handle.
 #include <charconv>
 #include <chrono>
-#include <cstring>
 #include <string_view>
 
 #include "platform/serial/frame_trace.h"
