@@ -10,4 +10,4 @@ CSearchApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) { return qtwin::RunProgram(argc > 0 ? argv[0] : "instrument-search"); }
+int main(int argc, char** argv) { return qt_window::RunProgram(argc > 0 ? argv[0] : "instrument-search"); }

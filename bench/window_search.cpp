@@ -47,13 +47,13 @@ class OpenTimes : public serial::Backend {
  public:
   void Rescan() override { serial::PosixBackend().Rescan(); }
   std::unique_ptr<serial::Port> Open(int comNumber) override {
-    m_opens.push_back(Clock::now());
+    opens_.push_back(Clock::now());
     return serial::PosixBackend().Open(comNumber);
   }
-  const std::vector<Clock::time_point>& Opens() const { return m_opens; }
+  const std::vector<Clock::time_point>& Opens() const { return opens_; }
 
  private:
-  std::vector<Clock::time_point> m_opens;
+  std::vector<Clock::time_point> opens_;
 };
 
 // The first open of each tick: opens closer together than half a period belong to one tick.
@@ -71,14 +71,14 @@ std::vector<Clock::time_point> TickStarts(const std::vector<Clock::time_point>& 
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !m_painted) {
-      m_painted = true;
-      m_at = Clock::now();
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      at_ = Clock::now();
     }
     return QObject::eventFilter(watched, event);
   }
-  bool m_painted = false;
-  Clock::time_point m_at;
+  bool painted_ = false;
+  Clock::time_point at_;
 };
 
 }  // namespace
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
 
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
-  qtwin::PrepareApplication();
-  qtwin::QtBackend backend;
+  qt_window::PrepareApplication();
+  qt_window::QtBackend backend;
   window::InstallBackend(&backend);
 
   CWinApp program;
@@ -115,10 +115,10 @@ int main(int argc, char** argv) {
   double cpuProcess = 0;
   QTimer::singleShot(0, [&] {
     HWND main = dialog.m_hWnd;
-    qtwin::DialogWidget& widget = *qtwin::DialogPeerOf(*main)->widget;
+    qt_window::DialogWidget& widget = *qt_window::DialogPeerOf(*main)->widget;
     widget.installEventFilter(&firstPaint);
-    if (!QTest::qWaitFor([&] { return firstPaint.m_painted; }, 10000)) std::fprintf(stderr, "no paint\n");
-    auto* start = static_cast<QPushButton*>(qtwin::ControlWidgetOf(*GetDlgItem(main, IDC_START)));
+    if (!QTest::qWaitFor([&] { return firstPaint.painted_; }, 10000)) std::fprintf(stderr, "no paint\n");
+    auto* start = static_cast<QPushButton*>(qt_window::ControlWidgetOf(*GetDlgItem(main, IDC_START)));
     cpuThreadStart = CpuSeconds(RUSAGE_THREAD);
     cpuProcessStart = CpuSeconds(RUSAGE_SELF);
     searchStart = Clock::now();
@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("platform                      %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
-  std::printf("start-up to first paint       %.1f ms\n", Ms(firstPaint.m_at - processStart));
-  std::printf("complete one-port search      %.3f s (ideal 257 x 300 ms = 77.100 s)\n", Ms(searchEnd - searchStart) / 1000);
+  std::printf("start-up to first paint       %.1f ms\n", Ms(firstPaint.at_ - processStart));
+  std::printf("complete one-port search      %.3f s (ideal 257 x 300 ms = 77.100 s)\n",
+              Ms(searchEnd - searchStart) / 1000);
   std::printf("polling ticks seen            %zu (256 expected)\n", ticks.size());
   std::printf("largest tick lateness         %.2f ms behind the 300 ms grid from Start\n", lateness);
   std::printf("longest gap between ticks     %.2f ms\n", longestGap);

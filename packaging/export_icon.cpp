@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no icon image of size %s\n", argv[0], argv[1]);
     return 1;
   }
-  if (!qtwin::IconAtSize(*icon, size).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+  if (!qt_window::IconAtSize(*icon, size).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }

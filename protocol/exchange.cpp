@@ -82,8 +82,8 @@ int CInstrumentLink::Exchange(int address, int command, int param, int element, 
 // the reply buffer holds.
 bool CInstrumentLink::TransferRequest() {
   const DeviceName deviceName = ComDeviceName(m_portNumber);
-  g_hPort = CreateFileA(deviceName.text, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+  g_hPort = CreateFileA(deviceName.text, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
   if (OpenFailed(g_hPort)) {
     MessageBeep(MB_OK);
     return false;

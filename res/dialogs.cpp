@@ -23,8 +23,8 @@ constexpr ControlTemplate kSearchControls[] = {
      kChild | WS_GROUP | SS_LEFT, 0, 7, 7, 305, 8},
     {IDC_PROGRESS, kProgressClass, "Progress1", 0, kChild | WS_BORDER, 0, 7, 35, 305, 9},
     {IDC_LOG, kEditClass, "", 0,
-     kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 0,
-     7, 63, 228, 84},
+     kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY, 0, 7,
+     63, 228, 84},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -38,12 +38,28 @@ constexpr ControlTemplate kAboutControls[] = {
 };
 
 constexpr DialogTemplate kDialogs[] = {
-    {IDD_SEARCH, true,
+    {IDD_SEARCH,
+     true,
      WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
-     WS_EX_APPWINDOW, 0, 0, 319, 154, "Поиск приборов ВАРНИСТ", {8, 0, 0, DEFAULT_CHARSET, "MS Sans Serif"},
+     WS_EX_APPWINDOW,
+     0,
+     0,
+     319,
+     154,
+     "Поиск приборов ВАРНИСТ",
+     {8, 0, 0, DEFAULT_CHARSET, "MS Sans Serif"},
      kSearchControls},
-    {IDD_ABOUT, false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 217, 197,
-     "О программе", {8, 0, 0, 0, "MS Sans Serif"}, kAboutControls},
+    {IDD_ABOUT,
+     false,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+     0,
+     0,
+     0,
+     217,
+     197,
+     "О программе",
+     {8, 0, 0, 0, "MS Sans Serif"},
+     kAboutControls},
 };
 
 }  // namespace

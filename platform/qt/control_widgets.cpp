@@ -8,7 +8,7 @@
 #include "platform/qt/progress_view.h"
 #include "platform/qt/screen_text.h"
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
@@ -30,7 +30,7 @@ QWidget* CreateStaticIcon(const window::Window& control, QWidget& parent) {
 
 QWidget* CreateEdit(const window::Window& control, QWidget& parent) {
   const bool unwrapped = (control.Style() & ES_AUTOHSCROLL) != 0;
-  auto* edit = new LogView(unwrapped ? LogView::Lines::Unwrapped : LogView::Lines::WrappedAtWidth, &parent);
+  auto* edit = new LogView(unwrapped ? LogView::Lines::kUnwrapped : LogView::Lines::kWrappedAtWidth, &parent);
   ShowControlText(control, *edit);
   return edit;
 }
@@ -43,16 +43,16 @@ QWidget* CreateProgress(const window::Window& control, QWidget& parent) {
 
 QWidget* CreateWidget(window::Window& control, QWidget& parent) {
   switch (control.Kind()) {
-    case window::ControlKind::PushButton:
-    case window::ControlKind::DefaultPushButton:
+    case window::ControlKind::kPushButton:
+    case window::ControlKind::kDefaultPushButton:
       return new DialogButton(control, &parent);
-    case window::ControlKind::Static:
+    case window::ControlKind::kStatic:
       return CreateStatic(control, parent);
-    case window::ControlKind::StaticIcon:
+    case window::ControlKind::kStaticIcon:
       return CreateStaticIcon(control, parent);
-    case window::ControlKind::Edit:
+    case window::ControlKind::kEdit:
       return CreateEdit(control, parent);
-    case window::ControlKind::Progress:
+    case window::ControlKind::kProgress:
       return CreateProgress(control, parent);
     default:
       return new QWidget(&parent);
@@ -61,9 +61,9 @@ QWidget* CreateWidget(window::Window& control, QWidget& parent) {
 
 Qt::FocusPolicy FocusPolicyOf(const window::Window& control) {
   switch (control.Kind()) {
-    case window::ControlKind::PushButton:
-    case window::ControlKind::DefaultPushButton:
-    case window::ControlKind::Edit:
+    case window::ControlKind::kPushButton:
+    case window::ControlKind::kDefaultPushButton:
+    case window::ControlKind::kEdit:
       // Tab reaches only tab stops; a click focuses any button or edit.
       return (control.Style() & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
     default:
@@ -76,7 +76,7 @@ Qt::FocusPolicy FocusPolicyOf(const window::Window& control) {
 DialogButton::DialogButton(window::Window& control, QWidget* parent) : QPushButton(parent) {
   // Qt would make a focused auto-default button the default one; the dialog decides that.
   setAutoDefault(false);
-  setDefault(control.Kind() == window::ControlKind::DefaultPushButton);
+  setDefault(control.Kind() == window::ControlKind::kDefaultPushButton);
   ShowControlText(control, *this);
 }
 
@@ -107,7 +107,7 @@ QWidget* CreateControlWidget(window::Window& control, QWidget& dialogWidget, Bas
   QWidget* widget = CreateWidget(control, dialogWidget);
   QRect geometry = DluRectToPixels(place.x, place.y, place.cx, place.cy, units);
   // An icon control takes the size of the icon itself.
-  if (control.Kind() == window::ControlKind::StaticIcon) geometry.setSize(QSize(kIconSize, kIconSize));
+  if (control.Kind() == window::ControlKind::kStaticIcon) geometry.setSize(QSize(kIconSize, kIconSize));
   widget->setGeometry(geometry);
   widget->setFocusPolicy(FocusPolicyOf(control));
   widget->setEnabled(control.IsEnabled());
@@ -122,7 +122,7 @@ void ShowControlText(const window::Window& control, QWidget& widget) {
   } else if (auto* button = dynamic_cast<QPushButton*>(&widget)) {
     button->setText(caption);
   } else if (auto* label = dynamic_cast<QLabel*>(&widget)) {
-    if (control.Kind() == window::ControlKind::Static) {
+    if (control.Kind() == window::ControlKind::kStatic) {
       label->setText((control.Style() & SS_NOPREFIX) ? caption : WithoutAccessMarks(caption));
     }
   }
@@ -135,4 +135,4 @@ void ShowControlProgress(const window::Window& control, QWidget& widget) {
   }
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -8,7 +8,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/window/window_state.h"
 
-namespace qtwin {
+namespace qt_window {
 
 // A push button that leaves Enter to its dialog, which decides what Enter presses.
 class DialogButton : public QPushButton {
@@ -34,4 +34,4 @@ void ShowControlProgress(const window::Window& control, QWidget& widget);
 // The system's icon size (SM_CXICON, SM_CYICON).
 inline constexpr int kIconSize = 32;
 
-}  // namespace qtwin
+}  // namespace qt_window

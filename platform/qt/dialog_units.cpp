@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
@@ -42,8 +42,7 @@ int DluToPixelsX(int dlu, BaseUnits units) { return MulDivRounded(dlu, units.x, 
 int DluToPixelsY(int dlu, BaseUnits units) { return MulDivRounded(dlu, units.y, 8); }
 
 QRect DluRectToPixels(int x, int y, int width, int height, BaseUnits units) {
-  return QRect(DluToPixelsX(x, units), DluToPixelsY(y, units), DluToPixelsX(width, units),
-               DluToPixelsY(height, units));
+  return QRect(DluToPixelsX(x, units), DluToPixelsY(y, units), DluToPixelsX(width, units), DluToPixelsY(height, units));
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace qtwin {
+namespace qt_window {
 
 // The font a template names, as Windows draws it at 96 dots per inch: "MS Sans Serif" (and
 // "MS Shell Dlg") are not on Linux, and Liberation Sans has their metrics within a pixel.
@@ -26,4 +26,4 @@ int DluToPixelsY(int dlu, BaseUnits units);
 // Maps a control's position and size, each field on its own, as the dialog manager does.
 QRect DluRectToPixels(int x, int y, int width, int height, BaseUnits units);
 
-}  // namespace qtwin
+}  // namespace qt_window

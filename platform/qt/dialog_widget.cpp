@@ -7,22 +7,20 @@
 
 #include "platform/window/backend.h"
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
 constexpr int kMoveStep = 8;  // pixels an arrow key moves the window
 
-bool IsPlainKey(const QKeyEvent& event) {
-  return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
+bool IsPlainKey(const QKeyEvent& event) { return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 }  // namespace
 
-DialogWidget::DialogWidget(HWND dialog, QWidget* owner) : QDialog(owner), m_dialog(dialog) {}
+DialogWidget::DialogWidget(HWND dialog, QWidget* owner) : QDialog(owner), dialog_(dialog) {}
 
 void DialogWidget::DrawImage(int x, int y, const QImage& image) {
-  if (m_painter) m_painter->drawImage(x, y, image);
+  if (painter_) painter_->drawImage(x, y, image);
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
@@ -33,13 +31,13 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      window::PressEnter(m_dialog);
+      window::PressEnter(dialog_);
       return;
     case Qt::Key_Escape:
-      window::PressEscape(m_dialog);
+      window::PressEscape(dialog_);
       return;
     case Qt::Key_F1:
-      window::PressHelpKey(m_dialog);
+      window::PressHelpKey(dialog_);
       return;
     default:
       QWidget::keyPressEvent(event);
@@ -49,35 +47,35 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
 void DialogWidget::closeEvent(QCloseEvent* event) {
   // The close button asks; the dialog decides whether and how it ends.
   event->ignore();
-  window::ChooseSystemCommand(m_dialog, SC_CLOSE);
+  window::ChooseSystemCommand(dialog_, SC_CLOSE);
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
   QPainter painter(this);
-  m_painter = &painter;
-  window::Paint(m_dialog);
-  m_painter = nullptr;
+  painter_ = &painter;
+  window::Paint(dialog_);
+  painter_ = nullptr;
 }
 
 void DialogWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    window::MinimizedChanged(m_dialog, isMinimized());
+    window::MinimizedChanged(dialog_, isMinimized());
     update();
   }
   QDialog::changeEvent(event);
 }
 
 void DialogWidget::BeginKeyboardMove() {
-  if (m_moving) return;
-  m_moving = true;
-  m_moveOrigin = pos();
+  if (moving_) return;
+  moving_ = true;
+  moveOrigin_ = pos();
   // Every key and click goes to the move until it ends, whichever control has the focus.
   qApp->installEventFilter(this);
 }
 
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (!m_moving) return QDialog::eventFilter(watched, event);
+  if (!moving_) return QDialog::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress) {
     EndKeyboardMove(true);
     return true;
@@ -117,8 +115,8 @@ void DialogWidget::MoveByKey(int key) {
 
 void DialogWidget::EndKeyboardMove(bool keep) {
   qApp->removeEventFilter(this);
-  m_moving = false;
-  if (!keep) move(m_moveOrigin);
+  moving_ = false;
+  if (!keep) move(moveOrigin_);
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

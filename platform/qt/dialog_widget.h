@@ -9,13 +9,13 @@
 
 class QPainter;
 
-namespace qtwin {
+namespace qt_window {
 
 class DialogWidget : public QDialog {
  public:
   DialogWidget(HWND dialog, QWidget* owner);
 
-  HWND Dialog() const { return m_dialog; }
+  HWND Dialog() const { return dialog_; }
 
   // Draws `image` at (x, y); only while the dialog's WM_PAINT is being handled.
   void DrawImage(int x, int y, const QImage& image);
@@ -36,10 +36,10 @@ class DialogWidget : public QDialog {
   void MoveByKey(int key);
   void EndKeyboardMove(bool keep);
 
-  HWND m_dialog;
-  QPainter* m_painter = nullptr;
-  bool m_moving = false;
-  QPoint m_moveOrigin;
+  HWND dialog_;
+  QPainter* painter_ = nullptr;
+  bool moving_ = false;
+  QPoint moveOrigin_;
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

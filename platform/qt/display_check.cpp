@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::string DisplayProblem() {
 
 void ExitQuietlyOnToolkitFailure() { g_previousHandler = qInstallMessageHandler(QuietFatalHandler); }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace qtwin {
+namespace qt_window {
 
 // Empty when a display is reachable or none is needed (offscreen); otherwise one line saying why not.
 std::string DisplayProblem();
@@ -12,4 +12,4 @@ std::string DisplayProblem();
 // From now on a fatal toolkit error is one line on standard error and exit status 1, not an abort.
 void ExitQuietlyOnToolkitFailure();
 
-}  // namespace qtwin
+}  // namespace qt_window

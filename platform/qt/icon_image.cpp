@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-namespace qtwin {
+namespace qt_window {
 
 QImage IconImageToQImage(const window::IconImage& image) {
   QImage converted(image.width, image.height, QImage::Format_ARGB32);
@@ -30,4 +30,4 @@ QImage IconAtSize(const window::IconResource& icon, int size) {
   return image->width == size ? converted : converted.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

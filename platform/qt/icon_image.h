@@ -6,7 +6,7 @@
 
 #include "platform/window/dialog_template.h"
 
-namespace qtwin {
+namespace qt_window {
 
 // The image with the standard palette; masked pixels are transparent.
 QImage IconImageToQImage(const window::IconImage& image);
@@ -15,4 +15,4 @@ QIcon IconToQIcon(const window::IconResource& icon);
 // The image of the icon whose width is `size` (else the largest), at `size` x `size` pixels.
 QImage IconAtSize(const window::IconResource& icon, int size);
 
-}  // namespace qtwin
+}  // namespace qt_window

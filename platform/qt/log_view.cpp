@@ -5,7 +5,7 @@
 
 #include "platform/qt/screen_text.h"
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
@@ -13,23 +13,23 @@ namespace {
 class ViewKeeper {
  public:
   explicit ViewKeeper(QPlainTextEdit& edit)
-      : m_edit(edit),
-        m_following(edit.verticalScrollBar()->value() >= edit.verticalScrollBar()->maximum()),
-        m_top(edit.verticalScrollBar()->value()),
-        m_left(edit.horizontalScrollBar()->value()) {}
+      : edit_(edit),
+        following_(edit.verticalScrollBar()->value() >= edit.verticalScrollBar()->maximum()),
+        top_(edit.verticalScrollBar()->value()),
+        left_(edit.horizontalScrollBar()->value()) {}
   ~ViewKeeper() {
-    QScrollBar* vertical = m_edit.verticalScrollBar();
-    vertical->setValue(m_following ? vertical->maximum() : m_top);
-    m_edit.horizontalScrollBar()->setValue(m_left);
+    QScrollBar* vertical = edit_.verticalScrollBar();
+    vertical->setValue(following_ ? vertical->maximum() : top_);
+    edit_.horizontalScrollBar()->setValue(left_);
   }
   ViewKeeper(const ViewKeeper&) = delete;
   ViewKeeper& operator=(const ViewKeeper&) = delete;
 
  private:
-  QPlainTextEdit& m_edit;
-  bool m_following;
-  int m_top;
-  int m_left;
+  QPlainTextEdit& edit_;
+  bool following_;
+  int top_;
+  int left_;
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ LogView::LogView(Lines lines, QWidget* parent) : QPlainTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // In a dialog Tab moves to the next control.
   setTabChangesFocus(true);
-  setLineWrapMode(lines == Lines::Unwrapped ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  setLineWrapMode(lines == Lines::kUnwrapped ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUndoRedoEnabled(false);
@@ -48,13 +48,13 @@ LogView::LogView(Lines lines, QWidget* parent) : QPlainTextEdit(parent) {
 
 void LogView::ShowText(std::string_view cp1251) {
   QString shown = EditText(cp1251);
-  if (shown == m_shown) return;
-  if (!m_shown.isEmpty() && shown.startsWith(m_shown)) {
-    Append(shown.sliced(m_shown.size()));
+  if (shown == shown_) return;
+  if (!shown_.isEmpty() && shown.startsWith(shown_)) {
+    Append(shown.sliced(shown_.size()));
   } else {
     Replace(shown);
   }
-  m_shown = std::move(shown);
+  shown_ = std::move(shown);
 }
 
 void LogView::Append(const QString& added) {
@@ -83,4 +83,4 @@ void LogView::Replace(const QString& shown) {
   horizontalScrollBar()->setValue(0);
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

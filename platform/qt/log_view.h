@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <string_view>
 
-namespace qtwin {
+namespace qt_window {
 
 class LogView : public QPlainTextEdit {
  public:
-  enum class Lines { Unwrapped, WrappedAtWidth };
+  enum class Lines { kUnwrapped, kWrappedAtWidth };
   LogView(Lines lines, QWidget* parent);
 
   // Shows `cp1251`. A new text shows from its beginning. When it extends what is shown, only
@@ -20,7 +20,7 @@ class LogView : public QPlainTextEdit {
   void Append(const QString& added);
   void Replace(const QString& shown);
 
-  QString m_shown;
+  QString shown_;
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qtwin {
+namespace qt_window {
 
 ProgressView::ProgressView(QWidget* parent) : QProgressBar(parent) {
   setTextVisible(false);
@@ -21,4 +21,4 @@ void ProgressView::Show(int minimum, int maximum, int position) {
   setValue(std::clamp(position, minimum, maximum));
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -3,7 +3,7 @@
 
 #include <QProgressBar>
 
-namespace qtwin {
+namespace qt_window {
 
 class ProgressView : public QProgressBar {
  public:
@@ -13,4 +13,4 @@ class ProgressView : public QProgressBar {
   void Show(int minimum, int maximum, int position);
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -12,13 +12,13 @@
 #include "platform/qt/system_menu_popup.h"
 #include "platform/qt/window_peers.h"
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
 bool IsPushButton(const window::Window& control) {
-  return control.Kind() == window::ControlKind::PushButton ||
-         control.Kind() == window::ControlKind::DefaultPushButton;
+  return control.Kind() == window::ControlKind::kPushButton ||
+         control.Kind() == window::ControlKind::kDefaultPushButton;
 }
 
 // As the dialog manager shows it: a focused push button is the default one; otherwise the
@@ -30,30 +30,30 @@ void ShowDefaultButton(const window::Window& dialog) {
     auto* button = qobject_cast<QPushButton*>(ControlWidgetOf(*control));
     if (!button) continue;
     button->setDefault(buttonFocused ? control.get() == focus
-                                     : control->Kind() == window::ControlKind::DefaultPushButton);
+                                     : control->Kind() == window::ControlKind::kDefaultPushButton);
   }
 }
 
 // Tells the layer when the user moves the focus to a control (Tab, a click).
 class FocusReporter : public QObject {
  public:
-  FocusReporter(HWND dialog, HWND control, QWidget& widget) : QObject(&widget), m_dialog(dialog), m_control(control) {
+  FocusReporter(HWND dialog, HWND control, QWidget& widget) : QObject(&widget), dialog_(dialog), control_(control) {
     widget.installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
-      window::FocusMovedTo(m_dialog, m_control);
+      window::FocusMovedTo(dialog_, control_);
       // Tab or a click onto a push button makes it the one Enter presses: show it so.
-      if (window::IsLiveWindow(m_dialog)) ShowDefaultButton(*m_dialog);
+      if (window::IsLiveWindow(dialog_)) ShowDefaultButton(*dialog_);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  HWND m_dialog;
-  HWND m_control;
+  HWND dialog_;
+  HWND control_;
 };
 
 Qt::WindowFlags WindowFlagsOf(const window::Window& dialog) {
@@ -264,13 +264,11 @@ RECT QtBackend::ClientRect(const window::Window& dialog) const {
   return RECT{0, 0, peer->widget->width(), peer->widget->height()};
 }
 
-int QtBackend::SystemMetric(int index) const {
-  return index == SM_CXICON || index == SM_CYICON ? kIconSize : 0;
-}
+int QtBackend::SystemMetric(int index) const { return index == SM_CXICON || index == SM_CYICON ? kIconSize : 0; }
 
 void QtBackend::DrawIcon(window::Window& dialog, int x, int y, HICON icon) {
   DialogPeer* peer = DialogPeerOf(dialog);
   if (peer && icon) peer->widget->DrawImage(x, y, IconAtSize(*icon, kIconSize));
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -4,7 +4,7 @@
 
 #include "platform/window/backend.h"
 
-namespace qtwin {
+namespace qt_window {
 
 class QtBackend : public window::Backend {
  public:
@@ -29,4 +29,4 @@ class QtBackend : public window::Backend {
   void DrawIcon(window::Window& dialog, int x, int y, HICON icon) override;
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -12,7 +12,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/window/afxwin.h"
 
-namespace qtwin {
+namespace qt_window {
 
 void PrepareApplication() {
   // The dialogs end the program, not the last window that closes.
@@ -48,4 +48,4 @@ int RunProgram(const char* programName) {
   return status;
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -1,7 +1,7 @@
 // Runs the program's application object on the Qt backend.
 #pragma once
 
-namespace qtwin {
+namespace qt_window {
 
 // Checks that a display can be reached, starts Qt with the program's name as its only
 // argument (no command-line option reaches the toolkit), serves every window with the Qt
@@ -12,4 +12,4 @@ int RunProgram(const char* programName);
 // Settings of the running QApplication that every window relies on (also for tests and tools).
 void PrepareApplication();
 
-}  // namespace qtwin
+}  // namespace qt_window

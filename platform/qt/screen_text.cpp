@@ -2,7 +2,7 @@
 
 #include "platform/text/codepage1251.h"
 
-namespace qtwin {
+namespace qt_window {
 
 QString CaptionText(std::string_view cp1251) {
   QString text;
@@ -39,4 +39,4 @@ QString WithoutAccessMarks(const QString& text) {
   return shown;
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

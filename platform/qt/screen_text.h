@@ -4,7 +4,7 @@
 #include <QString>
 #include <string_view>
 
-namespace qtwin {
+namespace qt_window {
 
 // A control's caption: code page 1251 to Unicode, zero bytes dropped (Qt would draw a box).
 QString CaptionText(std::string_view cp1251);
@@ -17,4 +17,4 @@ QString EditText(std::string_view cp1251);
 // access key and is not drawn.
 QString WithoutAccessMarks(const QString& text);
 
-}  // namespace qtwin
+}  // namespace qt_window

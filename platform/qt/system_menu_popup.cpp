@@ -7,7 +7,7 @@
 
 #include "platform/qt/screen_text.h"
 
-namespace qtwin {
+namespace qt_window {
 
 namespace {
 
@@ -22,25 +22,24 @@ void AddShortcut(QWidget& window, const QKeySequence& keys, std::function<void()
 
 SystemMenuPopup::SystemMenuPopup(QWidget& window, std::function<std::vector<SystemMenuEntry>()> entries,
                                  std::function<void(unsigned)> choose)
-    : QObject(&window), m_window(window), m_entries(std::move(entries)), m_choose(std::move(choose)),
-      m_menu(&window) {
-  for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-                                   QKeySequence(Qt::Key_Menu)}) {
+    : QObject(&window), window_(window), entries_(std::move(entries)), choose_(std::move(choose)), menu_(&window) {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
     AddShortcut(window, keys, [this] { Open(); });
   }
   // A right click that no control takes for a menu of its own reaches the window itself.
   window.installEventFilter(this);
 }
 
-void SystemMenuPopup::Open() { OpenAt(m_window.mapToGlobal(QPoint(0, 0))); }
+void SystemMenuPopup::Open() { OpenAt(window_.mapToGlobal(QPoint(0, 0))); }
 
 void SystemMenuPopup::OpenAt(QPoint globalPos) {
   Fill();
-  m_menu.popup(globalPos);
+  menu_.popup(globalPos);
 }
 
 bool SystemMenuPopup::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &m_window && event->type() == QEvent::ContextMenu) {
+  if (watched == &window_ && event->type() == QEvent::ContextMenu) {
     auto* request = static_cast<QContextMenuEvent*>(event);
     if (request->reason() == QContextMenuEvent::Mouse) {
       OpenAt(request->globalPos());
@@ -51,19 +50,19 @@ bool SystemMenuPopup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SystemMenuPopup::Fill() {
-  m_menu.clear();
-  for (const SystemMenuEntry& entry : m_entries()) {
+  menu_.clear();
+  for (const SystemMenuEntry& entry : entries_()) {
     if (entry.separator) {
-      m_menu.addSeparator();
+      menu_.addSeparator();
       continue;
     }
-    QAction* action = m_menu.addAction(CaptionText(entry.text));
+    QAction* action = menu_.addAction(CaptionText(entry.text));
     action->setEnabled(entry.enabled);
     const unsigned command = entry.command;
     // Queued: the menu closes first, then the window handles the command, as with a menu choice.
-    QObject::connect(action, &QAction::triggered, this, [this, command] { m_choose(command); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        action, &QAction::triggered, this, [this, command] { choose_(command); }, Qt::QueuedConnection);
   }
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

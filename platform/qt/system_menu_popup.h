@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace qtwin {
+namespace qt_window {
 
 struct SystemMenuEntry {
   unsigned command;  // 0 with `separator`
@@ -34,10 +34,10 @@ class SystemMenuPopup : public QObject {
  private:
   void Fill();
 
-  QWidget& m_window;
-  std::function<std::vector<SystemMenuEntry>()> m_entries;
-  std::function<void(unsigned)> m_choose;
-  QMenu m_menu;
+  QWidget& window_;
+  std::function<std::vector<SystemMenuEntry>()> entries_;
+  std::function<void(unsigned)> choose_;
+  QMenu menu_;
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -5,32 +5,32 @@
 #include <QPointer>
 #include <utility>
 
-namespace qtwin {
+namespace qt_window {
 
-TickTimer::TickTimer(std::function<void()> onTick) : m_onTick(std::move(onTick)) {
+TickTimer::TickTimer(std::function<void()> onTick) : onTick_(std::move(onTick)) {
   // Coarse timers drift by tens of milliseconds a tick; the search is paced by this period.
-  m_timer.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimeout(); });
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { OnTimeout(); });
 }
 
 void TickTimer::Start(int periodMs) {
-  ++m_generation;
-  m_timer.start(periodMs);
+  ++generation_;
+  timer_.start(periodMs);
 }
 
 void TickTimer::Stop() {
-  ++m_generation;
-  m_timer.stop();
+  ++generation_;
+  timer_.stop();
 }
 
 void TickTimer::OnTimeout() {
   const QPointer<TickTimer> self(this);
-  const unsigned generation = m_generation;
+  const unsigned generation = generation_;
   // Windows makes a timer message only when no other message waits: input that arrived while
   // the previous tick blocked is handled first, and it may stop or restart this timer.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (!self || m_generation != generation || !m_timer.isActive()) return;
-  m_onTick();
+  if (!self || generation_ != generation || !timer_.isActive()) return;
+  onTick_();
 }
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace qtwin {
+namespace qt_window {
 
 class TickTimer : public QObject {
  public:
@@ -17,14 +17,14 @@ class TickTimer : public QObject {
   void Start(int periodMs);
   // No tick is delivered after this, not even one that was already due.
   void Stop();
-  bool IsRunning() const { return m_timer.isActive(); }
+  bool IsRunning() const { return timer_.isActive(); }
 
  private:
   void OnTimeout();
 
-  QTimer m_timer;
-  std::function<void()> m_onTick;
-  unsigned m_generation = 0;  // changes with every Start and Stop
+  QTimer timer_;
+  std::function<void()> onTick_;
+  unsigned generation_ = 0;  // changes with every Start and Stop
 };
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -10,7 +10,7 @@
 #include "platform/qt/tick_timer.h"
 #include "platform/window/window_state.h"
 
-namespace qtwin {
+namespace qt_window {
 
 struct DialogPeer : window::BackendPeer {
   std::unique_ptr<DialogWidget> widget;
@@ -26,4 +26,4 @@ struct ControlPeer : window::BackendPeer {
 DialogPeer* DialogPeerOf(const window::Window& dialog);
 QWidget* ControlWidgetOf(const window::Window& control);
 
-}  // namespace qtwin
+}  // namespace qt_window

@@ -51,22 +51,22 @@ class FakeDevice : public Backend {
   using Responder = std::function<Bytes(int comNumber, const Bytes& request)>;
 
   // Every COM number is absent until set otherwise.
-  void SetPresence(int comNumber, Presence presence) { m_presence[comNumber] = presence; }
-  void QueueReply(Bytes reply) { m_replies.push_back(std::move(reply)); }
-  void SetResponder(Responder responder) { m_responder = std::move(responder); }
+  void SetPresence(int comNumber, Presence presence) { presence_[comNumber] = presence; }
+  void QueueReply(Bytes reply) { replies_.push_back(std::move(reply)); }
+  void SetResponder(Responder responder) { responder_ = std::move(responder); }
 
-  const std::vector<Event>& Events() const { return m_events; }
+  const std::vector<Event>& Events() const { return events_; }
   int Count(Call call) const;
   // Open attempts, successful or not, by COM number in order.
   std::vector<int> OpenAttempts() const;
-  int OpenPorts() const { return m_openPorts; }
+  int OpenPorts() const { return openPorts_; }
 
-  const std::vector<Bytes>& Writes() const { return m_writes; }
-  const std::vector<std::size_t>& ReadSizes() const { return m_readSizes; }
-  const std::vector<DCB>& LineSettings() const { return m_lineSettings; }
-  const std::vector<COMMTIMEOUTS>& Timeouts() const { return m_timeouts; }
-  const std::vector<std::pair<DWORD, DWORD>>& QueueSizes() const { return m_queueSizes; }
-  const std::vector<DWORD>& EventMasks() const { return m_eventMasks; }
+  const std::vector<Bytes>& Writes() const { return writes_; }
+  const std::vector<std::size_t>& ReadSizes() const { return readSizes_; }
+  const std::vector<DCB>& LineSettings() const { return lineSettings_; }
+  const std::vector<COMMTIMEOUTS>& Timeouts() const { return timeouts_; }
+  const std::vector<std::pair<DWORD, DWORD>>& QueueSizes() const { return queueSizes_; }
+  const std::vector<DWORD>& EventMasks() const { return eventMasks_; }
 
   void Rescan() override;
   std::unique_ptr<Port> Open(int comNumber) override;
@@ -75,19 +75,19 @@ class FakeDevice : public Backend {
   friend class FakePort;
 
   Bytes ReplyTo(int comNumber, const Bytes& request);
-  void Record(Call call, int comNumber) { m_events.push_back({call, comNumber}); }
+  void Record(Call call, int comNumber) { events_.push_back({call, comNumber}); }
 
-  std::map<int, Presence> m_presence;
-  std::deque<Bytes> m_replies;
-  Responder m_responder;
-  std::vector<Event> m_events;
-  int m_openPorts = 0;
-  std::vector<Bytes> m_writes;
-  std::vector<std::size_t> m_readSizes;
-  std::vector<DCB> m_lineSettings;
-  std::vector<COMMTIMEOUTS> m_timeouts;
-  std::vector<std::pair<DWORD, DWORD>> m_queueSizes;
-  std::vector<DWORD> m_eventMasks;
+  std::map<int, Presence> presence_;
+  std::deque<Bytes> replies_;
+  Responder responder_;
+  std::vector<Event> events_;
+  int openPorts_ = 0;
+  std::vector<Bytes> writes_;
+  std::vector<std::size_t> readSizes_;
+  std::vector<DCB> lineSettings_;
+  std::vector<COMMTIMEOUTS> timeouts_;
+  std::vector<std::pair<DWORD, DWORD>> queueSizes_;
+  std::vector<DWORD> eventMasks_;
 };
 
 // Installs a backend for the lifetime of the object and puts back the one that served

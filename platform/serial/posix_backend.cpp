@@ -38,9 +38,7 @@ class PosixPort final : public Port {
   std::size_t Write(const BYTE* data, std::size_t count) override {
     return WriteWithTimeouts(fd_, data, count, timeouts_);
   }
-  std::size_t Read(BYTE* buffer, std::size_t count) override {
-    return ReadWithTimeouts(fd_, buffer, count, timeouts_);
-  }
+  std::size_t Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
 
  private:
   int fd_;
@@ -83,7 +81,8 @@ class PosixBackendImpl final : public Backend {
   // Each failure is explained once per probe and search: the sweep opens a port many times.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
     if (TraceRequested()) {
-      WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path + ") not opened: " + std::strerror(failure.error));
+      WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path +
+                      ") not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
     const std::string group = failure.failure == OpenFailure::kDenied ? DeviceGroupOf(path) : std::string();

@@ -62,7 +62,7 @@ termios RawLine(termios line, speed_t speed) {
   line.c_iflag &= ~(IXON | IXOFF | IXANY);
   line.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   line.c_cflag |= CS8 | CLOCAL | CREAD;  // CLOCAL: carrier detect is no handshake of ours
-  line.c_cc[VMIN] = 1;  // with O_NONBLOCK: "no data" is EAGAIN and 0 means hang-up
+  line.c_cc[VMIN] = 1;                   // with O_NONBLOCK: "no data" is EAGAIN and 0 means hang-up
   line.c_cc[VTIME] = 0;
   cfsetispeed(&line, speed);
   cfsetospeed(&line, speed);

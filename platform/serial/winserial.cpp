@@ -1,5 +1,7 @@
 // The Windows-named serial calls, dispatched to the current backend. A handle is a heap
 // object owning the open port, so no descriptor number is ever mistaken for a handle.
+#include "platform/serial/winserial.h"
+
 #include <charconv>
 #include <chrono>
 #include <string_view>
@@ -7,7 +9,6 @@
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/serial_backend.h"
 #include "platform/serial/stderr_line.h"
-#include "platform/serial/winserial.h"
 
 HANDLE g_hPort = nullptr;
 
@@ -35,8 +36,8 @@ void TraceFrame(const OpenPort* open, serial::Direction direction, const void* b
   if (open == nullptr || !open->traced) return;
   const auto sinceOpen =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - open->opened);
-  serial::WriteStderrLine(serial::FormatFrameTrace(open->comNumber, direction, static_cast<const BYTE*>(bytes),
-                                                   count, wanted, sinceOpen));
+  serial::WriteStderrLine(
+      serial::FormatFrameTrace(open->comNumber, direction, static_cast<const BYTE*>(bytes), count, wanted, sinceOpen));
 }
 
 // "\\.\COMn" -> n; 0 for any other name.

@@ -61,9 +61,8 @@ constexpr MessageEntry Timer() {
 
 template <class T, BOOL (T::*Handler)()>
 constexpr MessageEntry InitDialog() {
-  return {WM_INITDIALOG, 0, 0, [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {
-            return (static_cast<T&>(t).*Handler)();
-          }};
+  return {WM_INITDIALOG, 0, 0,
+          [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT { return (static_cast<T&>(t).*Handler)(); }};
 }
 
 // WM_COMMAND with `code` from control or command `id`.

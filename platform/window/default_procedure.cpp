@@ -69,7 +69,8 @@ LRESULT ProgressBar(Window& control, UINT message, WPARAM wParam, LPARAM lParam)
     case PBM_STEPIT: {
       int pos = state.pos + state.step;
       // Past the maximum the bar starts over from the minimum, as the common control does.
-      if (pos > state.high) pos = state.high > state.low ? state.low + (pos - state.low) % (state.high - state.low) : state.low;
+      if (pos > state.high)
+        pos = state.high > state.low ? state.low + (pos - state.low) % (state.high - state.low) : state.low;
       state.pos = std::max(pos, state.low);
       NotifyProgress(control);
       return previous.pos;
@@ -85,7 +86,7 @@ LRESULT ProgressBar(Window& control, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT DefaultProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window.IsDialog()) return DialogManager(window, message, wParam, lParam);
-  if (window.Kind() == ControlKind::Progress) return ProgressBar(window, message, wParam, lParam);
+  if (window.Kind() == ControlKind::kProgress) return ProgressBar(window, message, wParam, lParam);
   return 0;
 }
 

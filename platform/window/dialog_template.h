@@ -54,9 +54,9 @@ struct DialogTemplate {
 };
 
 // The standard 16-colour palette (the VGA colours), as 0xRRGGBB.
-inline constexpr std::array<DWORD, 16> kStandardPalette16 = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+inline constexpr std::array<DWORD, 16> kStandardPalette16 = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                                             0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                                             0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 // One image of an icon: 4-bit palette indices, two pixels a byte with the left pixel in the
 // high nibble, rows top to bottom; and a mask of one bit a pixel, most significant bit

@@ -11,12 +11,11 @@ bool TakesInput(HWND dialog) {
 }
 
 bool IsPushButton(const Window* control) {
-  return control &&
-         (control->Kind() == ControlKind::PushButton || control->Kind() == ControlKind::DefaultPushButton);
+  return control && (control->Kind() == ControlKind::kPushButton || control->Kind() == ControlKind::kDefaultPushButton);
 }
 
 bool WantsEnter(const Window* control) {
-  return control && control->Kind() == ControlKind::Edit &&
+  return control && control->Kind() == ControlKind::kEdit &&
          (control->Style() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
 }
 

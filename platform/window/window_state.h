@@ -16,7 +16,7 @@ class CWnd;
 
 namespace window {
 
-enum class ControlKind { Dialog, PushButton, DefaultPushButton, Edit, Static, StaticIcon, Progress, Other };
+enum class ControlKind { kDialog, kPushButton, kDefaultPushButton, kEdit, kStatic, kStaticIcon, kProgress, kOther };
 
 // Windows' initial values for a progress bar: range 0 to 100, position 0, step 10.
 struct ProgressState {
@@ -27,9 +27,9 @@ struct ProgressState {
 };
 
 struct MenuItem {
-  UINT flags;       // MF_STRING or MF_SEPARATOR, possibly MF_GRAYED
-  UINT_PTR id;      // the WM_SYSCOMMAND command; 0 for a separator
-  std::string text; // code page 1251; '&' marks the access key, a tab precedes a shortcut
+  UINT flags;        // MF_STRING or MF_SEPARATOR, possibly MF_GRAYED
+  UINT_PTR id;       // the WM_SYSCOMMAND command; 0 for a separator
+  std::string text;  // code page 1251; '&' marks the access key, a tab precedes a shortcut
 };
 
 struct SystemMenu {
@@ -57,81 +57,81 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  bool IsDialog() const { return m_kind == ControlKind::Dialog; }
-  ControlKind Kind() const { return m_kind; }
+  bool IsDialog() const { return kind_ == ControlKind::kDialog; }
+  ControlKind Kind() const { return kind_; }
   // The dialog's template; null for a control.
-  const DialogTemplate* Dialog() const { return m_dialogTemplate; }
+  const DialogTemplate* Dialog() const { return dialogTemplate_; }
   // The control's template; null for a dialog.
-  const ControlTemplate* Control() const { return m_controlTemplate; }
+  const ControlTemplate* Control() const { return controlTemplate_; }
   int Id() const;
   DWORD Style() const;
   // Code page 1251; a dialog's text is its caption. Zero bytes are kept.
-  std::string_view Text() const { return m_text; }
-  bool IsEnabled() const { return m_enabled; }
-  const ProgressState& Progress() const { return m_progress; }
+  std::string_view Text() const { return text_; }
+  bool IsEnabled() const { return enabled_; }
+  const ProgressState& Progress() const { return progress_; }
   // A dialog: ICON_BIG or ICON_SMALL as set by WM_SETICON; a static icon control: its icon.
   HICON Icon(WPARAM which) const;
   // A control: its dialog. A dialog: null.
-  Window* Parent() const { return m_parent; }
+  Window* Parent() const { return parent_; }
   // A dialog: the window disabled while this one runs modally, or null.
-  Window* Owner() const { return m_owner; }
-  const std::vector<std::unique_ptr<Window>>& Controls() const { return m_controls; }
+  Window* Owner() const { return owner_; }
+  const std::vector<std::unique_ptr<Window>>& Controls() const { return controls_; }
   Window* FindControl(int id) const;
   // A dialog: the control with the keyboard focus, or null when none has it.
-  Window* Focus() const { return m_focus; }
+  Window* Focus() const { return focus_; }
   // A dialog: the default push button (BS_DEFPUSHBUTTON) or null.
   Window* DefaultButton() const;
   // A dialog with WS_SYSMENU: its system menu; else null.
-  SystemMenu* Menu() const { return m_menu.get(); }
+  SystemMenu* Menu() const { return menu_.get(); }
   // Whether a system command would do something now (the backend greys the others).
   bool IsSystemCommandAvailable(UINT command) const;
-  bool IsMinimized() const { return m_minimized; }
+  bool IsMinimized() const { return minimized_; }
   // EndDialog has been called: no further message reaches the dialog.
-  bool IsEnding() const { return m_ending; }
-  int Result() const { return m_result; }
-  bool IsTimerRunning(UINT_PTR id) const { return m_timers.count(id) != 0; }
+  bool IsEnding() const { return ending_; }
+  int Result() const { return result_; }
+  bool IsTimerRunning(UINT_PTR id) const { return timers_.count(id) != 0; }
   // The class-library object of the window (the dialog object, or the control's wrapper).
-  CWnd* Attached() const { return m_attached; }
-  BackendPeer* Peer() const { return m_peer.get(); }
-  void SetPeer(std::unique_ptr<BackendPeer> peer) { m_peer = std::move(peer); }
+  CWnd* Attached() const { return attached_; }
+  BackendPeer* Peer() const { return peer_.get(); }
+  void SetPeer(std::unique_ptr<BackendPeer> peer) { peer_ = std::move(peer); }
 
   // Layer side: only the dialog layer changes the state, and tells the backend.
-  void SetText(std::string_view text) { m_text = text; }
-  void SetEnabled(bool enabled) { m_enabled = enabled; }
-  ProgressState& MutableProgress() { return m_progress; }
+  void SetText(std::string_view text) { text_ = text; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  ProgressState& MutableProgress() { return progress_; }
   void SetIcon(WPARAM which, HICON icon);
-  void SetFocusControl(Window* control) { m_focus = control; }
-  void SetMinimized(bool minimized) { m_minimized = minimized; }
+  void SetFocusControl(Window* control) { focus_ = control; }
+  void SetMinimized(bool minimized) { minimized_ = minimized; }
   void MarkEnding(int result);
-  void Detach() { m_attached = nullptr; }
+  void Detach() { attached_ = nullptr; }
   void AdoptWrapper(std::unique_ptr<CWnd> wrapper);
   void AddControl(std::unique_ptr<Window> control);
-  std::map<UINT_PTR, UINT>& MutableTimers() { return m_timers; }
-  bool InModalLoop() const { return m_inModalLoop; }
-  void SetInModalLoop(bool running) { m_inModalLoop = running; }
+  std::map<UINT_PTR, UINT>& MutableTimers() { return timers_; }
+  bool InModalLoop() const { return inModalLoop_; }
+  void SetInModalLoop(bool running) { inModalLoop_ = running; }
 
  private:
-  ControlKind m_kind;
-  const DialogTemplate* m_dialogTemplate = nullptr;
-  const ControlTemplate* m_controlTemplate = nullptr;
-  CWnd* m_attached = nullptr;
-  Window* m_parent = nullptr;
-  Window* m_owner = nullptr;
-  std::string m_text;
-  bool m_enabled = true;
-  ProgressState m_progress;
-  HICON m_bigIcon = nullptr;
-  HICON m_smallIcon = nullptr;
-  std::vector<std::unique_ptr<Window>> m_controls;
-  Window* m_focus = nullptr;
-  std::unique_ptr<SystemMenu> m_menu;
-  bool m_minimized = false;
-  bool m_ending = false;
-  bool m_inModalLoop = false;
-  int m_result = 0;
-  std::map<UINT_PTR, UINT> m_timers;  // id -> period in ms
-  std::unique_ptr<CWnd> m_wrapper;
-  std::unique_ptr<BackendPeer> m_peer;
+  ControlKind kind_;
+  const DialogTemplate* dialogTemplate_ = nullptr;
+  const ControlTemplate* controlTemplate_ = nullptr;
+  CWnd* attached_ = nullptr;
+  Window* parent_ = nullptr;
+  Window* owner_ = nullptr;
+  std::string text_;
+  bool enabled_ = true;
+  ProgressState progress_;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  std::vector<std::unique_ptr<Window>> controls_;
+  Window* focus_ = nullptr;
+  std::unique_ptr<SystemMenu> menu_;
+  bool minimized_ = false;
+  bool ending_ = false;
+  bool inModalLoop_ = false;
+  int result_ = 0;
+  std::map<UINT_PTR, UINT> timers_;  // id -> period in ms
+  std::unique_ptr<CWnd> wrapper_;
+  std::unique_ptr<BackendPeer> peer_;
 };
 
 // Whether `window` exists (built and not yet destroyed).

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/wnd.h"
 #include "platform/window/backend.h"
 #include "platform/window/layer.h"
+#include "platform/window/wnd.h"
 
 struct ModuleInstance {};
 

@@ -12,7 +12,7 @@
 namespace {
 
 using sim::Bytes;
-using testsupport::MillisecondsOf;
+using test_support::MillisecondsOf;
 
 constexpr int kParamName = 0;
 constexpr int kParamDate = 1;
@@ -25,7 +25,7 @@ Bytes NameReply(const std::string& text) {
   return sim::EncodeFrame(5, CMD_READ_PARAM, kParamName, 0, Bytes(text.begin(), text.end()));
 }
 
-class ExchangeLineTest : public testsupport::SimulatedPortsTest {
+class ExchangeLineTest : public test_support::SimulatedPortsTest {
  protected:
   int Exchange(int address, int param, int dataCount = 0) {
     return link.Exchange(address, CMD_READ_PARAM, param, 0, dataCount);

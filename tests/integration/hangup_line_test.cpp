@@ -15,11 +15,11 @@
 namespace {
 
 using sim::Bytes;
+using test_support::Cp1251Eq;
+using test_support::MillisecondsOf;
 using ::testing::ElementsAreArray;
-using testsupport::Cp1251Eq;
-using testsupport::MillisecondsOf;
 
-using HangUpLineTest = testsupport::SimulatedPortsTest;
+using HangUpLineTest = test_support::SimulatedPortsTest;
 
 TEST_F(HangUpLineTest, DeviceVanishingDuringAnExchange) {
   struct Case {

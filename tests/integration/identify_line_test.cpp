@@ -14,7 +14,7 @@
 namespace {
 
 using sim::Bytes;
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 using ::testing::ElementsAreArray;
 
 // The identity requests the program must send to address 5: param 0, 1, 2.
@@ -22,7 +22,7 @@ const Bytes kAskName5 = {0x00, 0x05, 0x04, 0x00, 0x10, 0x00, 0x00, 0x19};
 const Bytes kAskDate5 = {0x00, 0x05, 0x04, 0x00, 0x10, 0x01, 0x00, 0x1A};
 const Bytes kAskMaker5 = {0x00, 0x05, 0x04, 0x00, 0x10, 0x02, 0x00, 0x1B};
 
-using IdentifyLineTest = testsupport::SimulatedPortsTest;
+using IdentifyLineTest = test_support::SimulatedPortsTest;
 
 TEST_F(IdentifyLineTest, WorkedIdentityTravelsAsThreeRequests) {
   ASSERT_TRUE(Simulate("delay 3\naddress 5 name ZRN101 date 150303 maker VELTRA\n"));
@@ -35,16 +35,16 @@ TEST_F(IdentifyLineTest, WorkedIdentityTravelsAsThreeRequests) {
 }
 
 TEST_F(IdentifyLineTest, OutcomesOfTheIdentityRequests) {
-  ASSERT_TRUE(Simulate(
-      "pace instant\n"
-      "address 5 name ZRN101 date 150303 maker VELTRA\n"
-      "address 9 error 2\n"
-      "address 10 name PVT205 date 15.03.04 param 2 silent\n"
-      "address 11 name ZRN101 param 1 error 4\n"
-      "address 12 param 0 text ZRN101 echo-param 1\n"
-      "address 13 param 0 text ZRN101 echo-address 14\n"
-      "address 15 param 0 text ZRN101 badsum\n"
-      "address 16 name \"Прибор 1\" date 150303 maker PLANT1\n"));
+  ASSERT_TRUE(
+      Simulate("pace instant\n"
+               "address 5 name ZRN101 date 150303 maker VELTRA\n"
+               "address 9 error 2\n"
+               "address 10 name PVT205 date 15.03.04 param 2 silent\n"
+               "address 11 name ZRN101 param 1 error 4\n"
+               "address 12 param 0 text ZRN101 echo-param 1\n"
+               "address 13 param 0 text ZRN101 echo-address 14\n"
+               "address 15 param 0 text ZRN101 badsum\n"
+               "address 16 name \"Прибор 1\" date 150303 maker PLANT1\n"));
   struct Case {
     const char* name;
     int address;

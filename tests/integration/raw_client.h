@@ -13,7 +13,7 @@
 
 #include "platform/wintypes.h"
 
-namespace testsupport {
+namespace test_support {
 
 class RawClient {
  public:
@@ -58,4 +58,4 @@ class RawClient {
   bool hungUp_ = false;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

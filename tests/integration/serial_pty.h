@@ -16,7 +16,7 @@
 
 #include "platform/serial/winserial.h"
 
-namespace serialtest {
+namespace serial_test {
 
 inline HANDLE OpenCom1() {
   return CreateFileA("\\\\.\\COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -119,4 +119,4 @@ class PtyTest : public ::testing::Test {
   std::string path_;
 };
 
-}  // namespace serialtest
+}  // namespace serial_test

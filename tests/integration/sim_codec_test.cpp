@@ -45,7 +45,9 @@ TEST(RequestParserTest, FindsRequestsAmongNoise) {
       {"wrong checksum skipped", Join({{0x00, 0x05, 0x04, 0x00, 0x10, 0x00, 0x00, 0x18}, kRequest9}), {kRequest9}},
       {"length field beyond a frame", Join({{0x00, 0x01, 0xFF, 0xFF}, kRequest5}), {kRequest5}},
       {"length field too short", Join({{0x00, 0x01, 0x02, 0x00}, kRequest5}), {kRequest5}},
-      {"request with data", {0x00, 0x02, 0x06, 0x00, 0x10, 0x00, 0x00, 0x0A, 0x0D, 0x2F}, {{0x00, 0x02, 0x06, 0x00, 0x10, 0x00, 0x00, 0x0A, 0x0D, 0x2F}}},
+      {"request with data",
+       {0x00, 0x02, 0x06, 0x00, 0x10, 0x00, 0x00, 0x0A, 0x0D, 0x2F},
+       {{0x00, 0x02, 0x06, 0x00, 0x10, 0x00, 0x00, 0x0A, 0x0D, 0x2F}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,7 +138,8 @@ Bytes ReplyOf(const std::string& line, std::uint8_t address, std::uint8_t param)
   return sim::ReplyFrame(*rule, request);
 }
 
-Bytes Frame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element, const std::string& data) {
+Bytes Frame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element,
+            const std::string& data) {
   return sim::EncodeFrame(address, command, param, element, Bytes(data.begin(), data.end()));
 }
 
@@ -154,14 +157,25 @@ TEST(ScenarioTest, AddressLinesGiveTheirReplies) {
       {"unlisted param is silent", "address 5 name ZRN101", 5, 1, {0xEE}},
       {"unlisted address is silent", "address 5 name ZRN101", 6, 0, {0xEE}},
       {"error for any param", "address 7 error 2", 7, 1, {0x00, 0x07, 0x05, 0x00, 0x40, 0x01, 0x00, 0x02, 0x4F}},
-      {"error code 3 to param 1", "address 5 param 1 error 3", 5, 1, {0x00, 0x05, 0x05, 0x00, 0x40, 0x01, 0x00, 0x03, 0x4E}},
+      {"error code 3 to param 1",
+       "address 5 param 1 error 3",
+       5,
+       1,
+       {0x00, 0x05, 0x05, 0x00, 0x40, 0x01, 0x00, 0x03, 0x4E}},
       {"param rule before any-param rule", "address 9 error 4 param 1 silent", 9, 1, {}},
       {"any-param rule where no param rule", "address 9 error 4 param 1 silent", 9, 2, Frame(9, 0x40, 2, 0, "\x04")},
       {"quoted text with blanks", "address 1 param 0 text \"A B\"", 1, 0, Frame(1, 0x10, 0, 0, "A B")},
-      {"UTF-8 text leaves as code page 1251", "address 1 param 0 text \"ЗРН\"", 1, 0, Frame(1, 0x10, 0, 0, "\xC7\xD0\xCD")},
-      {"hex data", "address 1 param 0 data 00 0A0D 11 13 FF", 1, 0, Frame(1, 0x10, 0, 0, std::string("\x00\x0A\x0D\x11\x13\xFF", 6))},
+      {"UTF-8 text leaves as code page 1251", "address 1 param 0 text \"ЗРН\"", 1, 0,
+       Frame(1, 0x10, 0, 0, "\xC7\xD0\xCD")},
+      {"hex data", "address 1 param 0 data 00 0A0D 11 13 FF", 1, 0,
+       Frame(1, 0x10, 0, 0, std::string("\x00\x0A\x0D\x11\x13\xFF", 6))},
       {"empty data", "address 1 param 0 data", 1, 0, Frame(1, 0x10, 0, 0, "")},
-      {"bad checksum", "address 2 param 0 text AB badsum", 2, 0, [] { Bytes f = Frame(2, 0x10, 0, 0, "AB"); ++f.back(); return f; }()},
+      {"bad checksum", "address 2 param 0 text AB badsum", 2, 0,
+       [] {
+         Bytes f = Frame(2, 0x10, 0, 0, "AB");
+         ++f.back();
+         return f;
+       }()},
       {"wrong address echo", "address 2 param 0 text AB echo-address 3", 2, 0, Frame(3, 0x10, 0, 0, "AB")},
       {"wrong param echo", "address 2 param 0 text AB echo-param 1", 2, 0, Frame(2, 0x10, 1, 0, "AB")},
       {"wrong element echo", "address 2 param 0 text AB echo-element 9", 2, 0, Frame(2, 0x10, 0, 9, "AB")},

@@ -14,7 +14,7 @@
 namespace {
 
 using sim::Bytes;
-using testsupport::RawClient;
+using test_support::RawClient;
 using namespace std::chrono_literals;
 
 const Bytes kRequest5 = {0x00, 0x05, 0x04, 0x00, 0x10, 0x00, 0x00, 0x19};

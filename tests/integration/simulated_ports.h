@@ -13,7 +13,7 @@
 #include "tools/instrument-sim/scenario_parser.h"
 #include "tools/instrument-sim/simulator.h"
 
-namespace testsupport {
+namespace test_support {
 
 class SimulatedPortsTest : public ::testing::Test {
  protected:
@@ -52,4 +52,4 @@ double MillisecondsOf(Action&& action) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -14,10 +14,10 @@
 
 namespace {
 
-using serialtest::kExchangeTimeouts;
-using serialtest::LineOf9600;
-using serialtest::PtyLine;
-using serialtest::PtyTest;
+using serial_test::kExchangeTimeouts;
+using serial_test::LineOf9600;
+using serial_test::PtyLine;
+using serial_test::PtyTest;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -30,9 +30,8 @@ struct ByteCase {
 
 // Each would be translated, swallowed or act on the line if the port were not raw.
 const ByteCase kBytes[] = {
-    {"zero", 0x00},         {"line feed", 0x0A}, {"carriage return", 0x0D}, {"XON", 0x11},
-    {"XOFF", 0x13},         {"0xFF", 0xFF},      {"interrupt", 0x03},       {"end of file", 0x04},
-    {"erase (DEL)", 0x7F},
+    {"zero", 0x00}, {"line feed", 0x0A}, {"carriage return", 0x0D}, {"XON", 0x11},         {"XOFF", 0x13},
+    {"0xFF", 0xFF}, {"interrupt", 0x03}, {"end of file", 0x04},     {"erase (DEL)", 0x7F},
 };
 
 TEST_F(PtyTest, BytesPassUnchangedBothWays) {
@@ -138,7 +137,7 @@ const LineCase kLines[] = {
 };
 
 TEST_F(PtyTest, SetCommStateTakesOnlyWhatTheLineCanDo) {
-  const HANDLE port = serialtest::OpenCom1();
+  const HANDLE port = serial_test::OpenCom1();
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
   for (const LineCase& c : kLines) {
     SCOPED_TRACE(c.name);
@@ -170,22 +169,57 @@ struct ReadCase {
 const ReadCase kReads[] = {
     {"a silent line ends at the total timeout", kExchangeTimeouts, {}, 256, 0, 0, 195, 400, 0},
     {"a pause longer than the interval cuts the reply, the rest stays for the next read",
-     kExchangeTimeouts, {{milliseconds(0), 7}, {milliseconds(100), 7}}, 256, 7, 7, 40, 400, 7},
+     kExchangeTimeouts,
+     {{milliseconds(0), 7}, {milliseconds(100), 7}},
+     256,
+     7,
+     7,
+     40,
+     400,
+     7},
     // An interval well above the 10 ms steps, so that a stalled far end cannot end it first.
     {"bytes that keep coming are cut by the total timeout",
-     {100, 0, 200, 0, 0}, [] {
+     {100, 0, 200, 0, 0},
+     [] {
        std::vector<Step> steady;
        for (int i = 0; i < 40; ++i) steady.push_back({milliseconds(10 * i), 1});
        return steady;
-     }(), 256, 10, 35, 195, 400, 0},
+     }(),
+     256,
+     10,
+     35,
+     195,
+     400,
+     0},
     {"the requested count ends the read", kExchangeTimeouts, {{milliseconds(0), 14}}, 5, 5, 5, 0, 150, 9},
     {"a hang-up ends the read at once and keeps what came before",
-     {0, 0, 5000, 0, 0}, {{milliseconds(0), 3}, {milliseconds(50), 0}}, 256, 3, 3, 40, 1000, 0},
+     {0, 0, 5000, 0, 0},
+     {{milliseconds(0), 3}, {milliseconds(50), 0}},
+     256,
+     3,
+     3,
+     40,
+     1000,
+     0},
     {"interval MAXDWORD without totals returns at once", {kMax, 0, 0, 0, 0}, {}, 256, 0, 0, 0, 100, 0},
     {"interval and multiplier MAXDWORD wait for the first bytes only",
-     {kMax, kMax, 1000, 0, 0}, {{milliseconds(50), 3}, {milliseconds(400), 3}}, 256, 3, 3, 40, 350, 0},
+     {kMax, kMax, 1000, 0, 0},
+     {{milliseconds(50), 3}, {milliseconds(400), 3}},
+     256,
+     3,
+     3,
+     40,
+     350,
+     0},
     {"no timeouts wait for the full count",
-     {0, 0, 0, 0, 0}, {{milliseconds(0), 3}, {milliseconds(100), 3}}, 6, 6, 6, 95, 1000, 0},
+     {0, 0, 0, 0, 0},
+     {{milliseconds(0), 3}, {milliseconds(100), 3}},
+     6,
+     6,
+     6,
+     95,
+     1000,
+     0},
 };
 
 class ReadTiming : public PtyTest {

@@ -20,8 +20,8 @@
 
 namespace {
 
-using serialtest::OpenCom1;
-using serialtest::PtyTest;
+using serial_test::OpenCom1;
+using serial_test::PtyTest;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -286,8 +286,10 @@ TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
   MapPorts("");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "COM port map (from INSTRUMENT_SEARCH_PORTS):\n"
-            "COM1 = " + path_ + "\n"
-            "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
+            "COM1 = " +
+                path_ +
+                "\n"
+                "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
 }
 
 TEST_F(PtyTest, UnmappedOrNonTerminalPathsFailLikeAbsentDevicesWithoutAWord) {
@@ -297,8 +299,9 @@ TEST_F(PtyTest, UnmappedOrNonTerminalPathsFailLikeAbsentDevicesWithoutAWord) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(
+        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+        INVALID_HANDLE_VALUE);
   }
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), IsEmpty());
   std::filesystem::remove(regularFile);

@@ -17,7 +17,7 @@
 #include "platform/text/codepage1251.h"
 #include "platform/text/cstring.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline std::string Cp1251(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
@@ -44,26 +44,26 @@ inline std::string_view BytesOf(std::string_view bytes) { return bytes; }
 
 class Cp1251EqMatcher {
  public:
-  explicit Cp1251EqMatcher(std::string_view utf8) : m_expected(Cp1251(utf8)) {}
+  explicit Cp1251EqMatcher(std::string_view utf8) : expected_(Cp1251(utf8)) {}
 
   template <typename Text>
   bool MatchAndExplain(const Text& actual, ::testing::MatchResultListener* listener) const {
     const std::string_view bytes = BytesOf(actual);
     *listener << "which is " << DescribeCp1251(bytes);
-    return bytes == m_expected;
+    return bytes == expected_;
   }
-  void DescribeTo(std::ostream* os) const { *os << "equals " << DescribeCp1251(m_expected); }
-  void DescribeNegationTo(std::ostream* os) const { *os << "differs from " << DescribeCp1251(m_expected); }
+  void DescribeTo(std::ostream* os) const { *os << "equals " << DescribeCp1251(expected_); }
+  void DescribeNegationTo(std::ostream* os) const { *os << "differs from " << DescribeCp1251(expected_); }
 
  private:
-  std::string m_expected;
+  std::string expected_;
 };
 
 inline ::testing::PolymorphicMatcher<Cp1251EqMatcher> Cp1251Eq(std::string_view utf8) {
   return ::testing::MakePolymorphicMatcher(Cp1251EqMatcher(utf8));
 }
 
-}  // namespace testsupport
+}  // namespace test_support
 
 // GoogleTest prints a CString through this (found by argument-dependent lookup).
-inline void PrintTo(const CString& text, std::ostream* os) { *os << testsupport::DescribeCp1251(text.Bytes()); }
+inline void PrintTo(const CString& text, std::ostream* os) { *os << test_support::DescribeCp1251(text.Bytes()); }

@@ -7,7 +7,7 @@
 
 #include "platform/wintypes.h"
 
-namespace testsupport {
+namespace test_support {
 
 using Bytes = std::vector<BYTE>;
 
@@ -24,8 +24,9 @@ inline Bytes Frame(int address, int command, int param, int element, std::string
   const auto length = static_cast<unsigned>(data.size() + 4);
   Bytes frame;
   frame.reserve(data.size() + 8);
-  for (unsigned header : {0u, static_cast<unsigned>(address), length & 0xFF, length >> 8,
-                          static_cast<unsigned>(command), static_cast<unsigned>(param), static_cast<unsigned>(element)}) {
+  for (unsigned header :
+       {0u, static_cast<unsigned>(address), length & 0xFF, length >> 8, static_cast<unsigned>(command),
+        static_cast<unsigned>(param), static_cast<unsigned>(element)}) {
     frame.push_back(static_cast<BYTE>(header));
   }
   for (char c : data) frame.push_back(static_cast<BYTE>(c));
@@ -49,4 +50,4 @@ inline Bytes Concat(Bytes first, const Bytes& second) {
   return first;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

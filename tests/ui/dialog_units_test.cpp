@@ -1,22 +1,22 @@
+#include "platform/qt/dialog_units.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 
-#include "platform/qt/dialog_units.h"
-
 namespace {
 
 TEST(DialogUnits, DialogFontGivesTheBaseUnitsOfTheOriginalFont) {
-  const QFont font = qtwin::DialogFont();
+  const QFont font = qt_window::DialogFont();
   EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
   EXPECT_EQ(QFontInfo(font).pixelSize(), 11);
-  const qtwin::BaseUnits units = qtwin::DialogBaseUnits(font);
+  const qt_window::BaseUnits units = qt_window::DialogBaseUnits(font);
   EXPECT_EQ(units.x, 6);
   EXPECT_EQ(units.y, 12);
 }
 
 TEST(DialogUnits, MapsEachFieldRoundedToTheNearestPixel) {
-  const qtwin::BaseUnits units{6, 12};
+  const qt_window::BaseUnits units{6, 12};
   struct Case {
     const char* name;
     int x, y, w, h;
@@ -29,7 +29,7 @@ TEST(DialogUnits, MapsEachFieldRoundedToTheNearestPixel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(qtwin::DluRectToPixels(c.x, c.y, c.w, c.h, units), c.expected);
+    EXPECT_EQ(qt_window::DluRectToPixels(c.x, c.y, c.w, c.h, units), c.expected);
   }
 }
 

@@ -1,18 +1,18 @@
+#include "platform/qt/display_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "platform/qt/display_check.h"
-
 namespace {
 
 // Sets (or with nullopt, removes) an environment variable for one scope.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
     if (value) {
       setenv(name, value->c_str(), 1);
     } else {
@@ -20,18 +20,18 @@ class ScopedEnv {
     }
   }
   ~ScopedEnv() {
-    if (m_old) {
-      setenv(m_name, m_old->c_str(), 1);
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
     } else {
-      unsetenv(m_name);
+      unsetenv(name_);
     }
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-  const char* m_name;
-  std::optional<std::string> m_old;
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 TEST(DisplayCheck, SaysWhyNoDisplayCanBeReached) {
@@ -55,7 +55,7 @@ TEST(DisplayCheck, SaysWhyNoDisplayCanBeReached) {
     const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
     const ScopedEnv display("DISPLAY", c.display);
     const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
-    const std::string problem = qtwin::DisplayProblem();
+    const std::string problem = qt_window::DisplayProblem();
     if (c.problemContains) {
       EXPECT_NE(problem.find(c.problemContains), std::string::npos) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);

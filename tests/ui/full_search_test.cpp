@@ -10,9 +10,7 @@ namespace {
 
 class FullSearchTest : public QtWindowTest {
  protected:
-  FullSearchTest() : m_simulator(Scenario()) {
-    setenv("INSTRUMENT_SEARCH_PORTS", m_simulator.PortMap().c_str(), 1);
-  }
+  FullSearchTest() : simulator_(Scenario()) { setenv("INSTRUMENT_SEARCH_PORTS", simulator_.PortMap().c_str(), 1); }
   ~FullSearchTest() override { setenv("INSTRUMENT_SEARCH_PORTS", "", 1); }
 
   static sim::Scenario Scenario() {
@@ -22,7 +20,7 @@ class FullSearchTest : public QtWindowTest {
     return *scenario;
   }
 
-  sim::Simulator m_simulator;
+  sim::Simulator simulator_;
 };
 
 TEST_F(FullSearchTest, OnePortWithOneInstrumentGivesTheWholeLog) {
@@ -33,7 +31,7 @@ TEST_F(FullSearchTest, OnePortWithOneInstrumentGivesTheWholeLog) {
     EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
     EXPECT_EQ(Progress(main)->maximum(), 256);
     EXPECT_EQ(Progress(main)->value(), 256);
-    EXPECT_EQ(m_simulator.Requests(1).size(), 256u + 2u) << "one request a silent address, three at address 5";
+    EXPECT_EQ(simulator_.Requests(1).size(), 256u + 2u) << "one request a silent address, three at address 5";
     Click(main, IDC_EXIT);
   });
   EXPECT_EQ(m_log, Cp1251("Обнаружено последовательных портов: 1\r\n"

@@ -1,17 +1,17 @@
+#include "platform/qt/log_view.h"
+
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
-#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTest>
 #include <QVBoxLayout>
 #include <string>
-
-#include "platform/qt/log_view.h"
 
 namespace {
 
@@ -26,22 +26,22 @@ std::string NumberedLines(int count) {
 class LogViewTest : public ::testing::Test {
  protected:
   LogViewTest() {
-    auto* layout = new QVBoxLayout(&m_window);
-    m_log = new qtwin::LogView(qtwin::LogView::Lines::Unwrapped, &m_window);
-    m_next = new QPushButton(QStringLiteral("next"), &m_window);
+    auto* layout = new QVBoxLayout(&window_);
+    m_log = new qt_window::LogView(qt_window::LogView::Lines::kUnwrapped, &window_);
+    next_ = new QPushButton(QStringLiteral("next"), &window_);
     layout->addWidget(m_log);
-    layout->addWidget(m_next);
-    m_window.resize(340, 160);
-    m_window.show();
-    m_window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    layout->addWidget(next_);
+    window_.resize(340, 160);
+    window_.show();
+    window_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
   }
 
   QScrollBar& Vertical() { return *m_log->verticalScrollBar(); }
 
-  QWidget m_window;
-  qtwin::LogView* m_log = nullptr;
-  QPushButton* m_next = nullptr;
+  QWidget window_;
+  qt_window::LogView* m_log = nullptr;
+  QPushButton* next_ = nullptr;
 };
 
 TEST_F(LogViewTest, FollowsTheNewestLineWhileTheReaderIsAtTheBottom) {
@@ -109,12 +109,12 @@ TEST_F(LogViewTest, TabMovesTheFocusOnInsteadOfInsertingATab) {
   m_log->ShowText("text\r\n");
   m_log->setFocus();
   QTest::keyClick(m_log, Qt::Key_Tab);
-  EXPECT_TRUE(m_next->hasFocus());
+  EXPECT_TRUE(next_->hasFocus());
   EXPECT_EQ(m_log->toPlainText(), QStringLiteral("text\n"));
 }
 
 TEST(LogViewWrapped, WrapsAtTheControlsWidth) {
-  qtwin::LogView view(qtwin::LogView::Lines::WrappedAtWidth, nullptr);
+  qt_window::LogView view(qt_window::LogView::Lines::kWrappedAtWidth, nullptr);
   view.resize(200, 300);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/qt/progress_view.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(ProgressView, ShowsWithoutTextAndNeverAsBusy) {
       {"part way", 0, 512, 300, 0, 512, 300},
       {"full", 0, 256, 256, 0, 256, 256},
   };
-  qtwin::ProgressView bar(nullptr);
+  qt_window::ProgressView bar(nullptr);
   EXPECT_FALSE(bar.isTextVisible());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,8 +28,8 @@
 class QtWindowTest : public ::testing::Test {
  protected:
   QtWindowTest() {
-    qtwin::PrepareApplication();
-    window::InstallBackend(&m_backend);
+    qt_window::PrepareApplication();
+    window::InstallBackend(&backend_);
   }
   ~QtWindowTest() override { window::InstallBackend(nullptr); }
 
@@ -37,7 +37,7 @@ class QtWindowTest : public ::testing::Test {
   // active. A script that leaves the window running has it ended with -2.
   INT_PTR RunMainWindow(const std::function<void(HWND)>& script) {
     CSearchDlg dialog;
-    m_app.m_pMainWnd = &dialog;
+    app_.m_pMainWnd = &dialog;
     QTimer::singleShot(0, [&] {
       HWND main = dialog.m_hWnd;
       EXPECT_TRUE(QTest::qWaitForWindowActive(&Widget(main)));
@@ -56,7 +56,7 @@ class QtWindowTest : public ::testing::Test {
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, owner, action = std::move(action)] {
-      auto* shown = dynamic_cast<qtwin::DialogWidget*>(QApplication::activeModalWidget());
+      auto* shown = dynamic_cast<qt_window::DialogWidget*>(QApplication::activeModalWidget());
       if (!shown || shown->Dialog() == owner || !QTest::qWaitForWindowActive(shown)) return;
       poll->stop();
       poll->deleteLater();
@@ -69,14 +69,16 @@ class QtWindowTest : public ::testing::Test {
     poll->start();
   }
 
-  static qtwin::DialogWidget& Widget(HWND dialog) { return *qtwin::DialogPeerOf(*dialog)->widget; }
+  static qt_window::DialogWidget& Widget(HWND dialog) { return *qt_window::DialogPeerOf(*dialog)->widget; }
   static QWindow* Screen(HWND dialog) { return Widget(dialog).windowHandle(); }
-  static QWidget* Control(HWND dialog, int id) { return qtwin::ControlWidgetOf(*GetDlgItem(dialog, id)); }
+  static QWidget* Control(HWND dialog, int id) { return qt_window::ControlWidgetOf(*GetDlgItem(dialog, id)); }
   static QPushButton* Button(HWND dialog, int id) { return static_cast<QPushButton*>(Control(dialog, id)); }
-  static qtwin::LogView* LogView(HWND dialog, int id = IDC_LOG) {
-    return static_cast<qtwin::LogView*>(Control(dialog, id));
+  static qt_window::LogView* LogView(HWND dialog, int id = IDC_LOG) {
+    return static_cast<qt_window::LogView*>(Control(dialog, id));
   }
-  static qtwin::ProgressView* Progress(HWND dialog) { return static_cast<qtwin::ProgressView*>(Control(dialog, IDC_PROGRESS)); }
+  static qt_window::ProgressView* Progress(HWND dialog) {
+    return static_cast<qt_window::ProgressView*>(Control(dialog, IDC_PROGRESS));
+  }
   static std::string_view Log(HWND dialog) { return GetDlgItem(dialog, IDC_LOG)->Text(); }
 
   // A click at the control's centre, through the window system's window.
@@ -108,9 +110,9 @@ class QtWindowTest : public ::testing::Test {
     QTest::keyClick(menu, Qt::Key_Return);
   }
 
-  static std::string Cp1251(std::string_view utf8) { return testsupport::Cp1251(utf8); }
+  static std::string Cp1251(std::string_view utf8) { return test_support::Cp1251(utf8); }
 
-  qtwin::QtBackend m_backend;
-  CWinApp m_app;
+  qt_window::QtBackend backend_;
+  CWinApp app_;
   std::string m_log;  // the main window's log when it ended
 };

@@ -1,8 +1,8 @@
+#include "platform/qt/screen_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/qt/screen_text.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ TEST(ScreenText, EditTextEndsLinesOnlyAtCrLfAndDropsZeroBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(qtwin::EditText(c.bytes), c.shown);
+    EXPECT_EQ(qt_window::EditText(c.bytes), c.shown);
   }
 }
 
 TEST(ScreenText, CaptionDropsZeroBytesOnly) {
-  EXPECT_EQ(qtwin::CaptionText("O\0K\r\n"s), QStringLiteral("OK\r\n"));
+  EXPECT_EQ(qt_window::CaptionText("O\0K\r\n"s), QStringLiteral("OK\r\n"));
 }
 
 TEST(ScreenText, AccessMarksOfStaticTexts) {
@@ -38,7 +38,7 @@ TEST(ScreenText, AccessMarksOfStaticTexts) {
   } cases[] = {{"&About", "About"}, {"a && b", "a & b"}, {"end&", "end"}, {"none", "none"}, {"&&&x", "&x"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(qtwin::WithoutAccessMarks(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown));
+    EXPECT_EQ(qt_window::WithoutAccessMarks(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown));
   }
 }
 

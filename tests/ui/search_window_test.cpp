@@ -18,7 +18,7 @@ using SearchWindowTest = QtWindowTest;
 
 TEST_F(SearchWindowTest, FreshWindowShowsIdleStateWithTheFocusOnStart) {
   RunMainWindow([&](HWND main) {
-    qtwin::DialogWidget& widget = Widget(main);
+    qt_window::DialogWidget& widget = Widget(main);
     EXPECT_EQ(widget.windowTitle(), QStringLiteral("Поиск приборов ВАРНИСТ"));
     EXPECT_EQ(widget.size(), QSize(479, 231));
     EXPECT_EQ(LogView(main)->toPlainText(), QString());
@@ -41,9 +41,8 @@ TEST_F(SearchWindowTest, SystemMenuOffersNeitherSizeNorMaximizeAndEndsWithAbout)
     QStringList items;
     for (QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(items, (QStringList{QStringLiteral("&Восстановить"), QStringLiteral("&Переместить"),
-                                  QStringLiteral("Св&ернуть"), QStringLiteral("-"),
-                                  QStringLiteral("&Закрыть\tAlt+F4"), QStringLiteral("-"),
-                                  QStringLiteral("&О программе...")}));
+                                  QStringLiteral("Св&ернуть"), QStringLiteral("-"), QStringLiteral("&Закрыть\tAlt+F4"),
+                                  QStringLiteral("-"), QStringLiteral("&О программе...")}));
     EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "Restore while not minimised";
     QTest::keyClick(menu, Qt::Key_Escape);
     Key(main, Qt::Key_Escape);
@@ -53,7 +52,7 @@ TEST_F(SearchWindowTest, SystemMenuOffersNeitherSizeNorMaximizeAndEndsWithAbout)
 
 TEST_F(SearchWindowTest, SystemMenuMinimizesRestoresAndMovesTheWindow) {
   RunMainWindow([&](HWND main) {
-    qtwin::DialogWidget& widget = Widget(main);
+    qt_window::DialogWidget& widget = Widget(main);
     ChooseFromSystemMenu(main, QStringLiteral("е"));  // Св&ернуть
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsIconic(main) != FALSE; }));
     EXPECT_TRUE(widget.isMinimized());
@@ -150,7 +149,7 @@ TEST_F(SearchWindowTest, AboutBoxShowsItsTextWithTheFocusOnOk) {
     bool aboutSeen = false;
     WhenDialogOpens(main, [&](HWND about) {
       aboutSeen = true;
-      qtwin::DialogWidget& box = Widget(about);
+      qt_window::DialogWidget& box = Widget(about);
       EXPECT_EQ(box.windowTitle(), QStringLiteral("О программе"));
       EXPECT_EQ(box.size(), QSize(326, 296));
       EXPECT_EQ(QApplication::focusWidget(), Button(about, IDOK));
@@ -212,10 +211,10 @@ TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime
 // One port, scripted by the in-memory device.
 class SearchWindowOnFakePortTest : public QtWindowTest {
  protected:
-  SearchWindowOnFakePortTest() { m_device.SetPresence(1, serial::FakeDevice::Presence::kPresent); }
+  SearchWindowOnFakePortTest() { device_.SetPresence(1, serial::FakeDevice::Presence::kPresent); }
 
-  serial::FakeDevice m_device;
-  serial::ScopedBackend m_installed{m_device};
+  serial::FakeDevice device_;
+  serial::ScopedBackend installed_{device_};
 };
 
 TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
@@ -241,8 +240,9 @@ TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return aboutSeen && QApplication::activeModalWidget() == &Widget(main); }));
     // However many silent addresses were polled before the command, the stop line names the
     // next one, and it was written before the box opened.
-    const std::string stopped = Cp1251("Обнаружено последовательных портов: 1\r\nПоследовательный порт COM1\r\n"
-                                       "Поиск остановлен, порт COM1, сетевой номер ") +
+    const std::string stopped = Cp1251(
+                                    "Обнаружено последовательных портов: 1\r\nПоследовательный порт COM1\r\n"
+                                    "Поиск остановлен, порт COM1, сетевой номер ") +
                                 std::to_string(positionInBox) + "\r\n";
     EXPECT_EQ(logInBox, stopped);
     EXPECT_TRUE(IsWindowEnabled(main));
@@ -257,11 +257,11 @@ TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
 }
 
 TEST_F(SearchWindowOnFakePortTest, AZeroByteInANameShowsAsNothingAndTheLogGoesOn) {
-  m_device.SetResponder([](int, const serial::Bytes& request) -> serial::Bytes {
+  device_.SetResponder([](int, const serial::Bytes& request) -> serial::Bytes {
     const int address = request[1];
     const int param = request[5];
     if (address != 0) return {};
-    return testsupport::ParamReply(address, param, param == 0 ? "ZRN7\0\0"s : param == 1 ? "150303"s : "VELTRA"s);
+    return test_support::ParamReply(address, param, param == 0 ? "ZRN7\0\0"s : param == 1 ? "150303"s : "VELTRA"s);
   });
   RunMainWindow([&](HWND main) {
     Click(main, IDC_START);
@@ -279,9 +279,8 @@ TEST_F(SearchWindowOnFakePortTest, AZeroByteInANameShowsAsNothingAndTheLogGoesOn
 }
 
 TEST_F(SearchWindowOnFakePortTest, TheLogKeepsTheReadersScrollPositionAndOtherwiseFollows) {
-  m_device.SetResponder([](int, const serial::Bytes& request) {
-    return testsupport::ErrorReply(request[1], request[5], 7);
-  });
+  device_.SetResponder(
+      [](int, const serial::Bytes& request) { return test_support::ErrorReply(request[1], request[5], 7); });
   RunMainWindow([&](HWND main) {
     Click(main, IDC_START);
     const auto tick = [&](int count) {

@@ -1,3 +1,5 @@
+#include "platform/qt/system_menu_popup.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,8 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <vector>
-
-#include "platform/qt/system_menu_popup.h"
 
 namespace {
 
@@ -16,31 +16,31 @@ constexpr unsigned kClose = 0xF060;
 class SystemMenuPopupTest : public ::testing::Test {
  protected:
   SystemMenuPopupTest() {
-    m_button = new QPushButton(QStringLiteral("Button"), &m_window);
-    m_button->setGeometry(200, 150, 80, 24);
-    QObject::connect(m_button, &QPushButton::clicked, [this] { ++m_buttonClicks; });
-    new qtwin::SystemMenuPopup(
-        m_window,
+    button_ = new QPushButton(QStringLiteral("Button"), &window_);
+    button_->setGeometry(200, 150, 80, 24);
+    QObject::connect(button_, &QPushButton::clicked, [this] { ++buttonClicks_; });
+    new qt_window::SystemMenuPopup(
+        window_,
         [] {
-          return std::vector<qtwin::SystemMenuEntry>{{0xF120, "&Restore", false, false},
-                                                     {kMove, "&Move", false, true},
-                                                     {0, "", true, true},
-                                                     {kClose, "&Close\tAlt+F4", false, true}};
+          return std::vector<qt_window::SystemMenuEntry>{{0xF120, "&Restore", false, false},
+                                                         {kMove, "&Move", false, true},
+                                                         {0, "", true, true},
+                                                         {kClose, "&Close\tAlt+F4", false, true}};
         },
-        [this](unsigned command) { m_chosen.push_back(command); });
-    m_window.resize(300, 200);
-    m_window.show();
-    m_window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
-    m_button->setFocus();
+        [this](unsigned command) { chosen_.push_back(command); });
+    window_.resize(300, 200);
+    window_.show();
+    window_.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    button_->setFocus();
   }
 
   static QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
-  QWidget m_window;
-  QPushButton* m_button = nullptr;
-  int m_buttonClicks = 0;
-  std::vector<unsigned> m_chosen;
+  QWidget window_;
+  QPushButton* button_ = nullptr;
+  int buttonClicks_ = 0;
+  std::vector<unsigned> chosen_;
 };
 
 TEST_F(SystemMenuPopupTest, KeysOpenTheMenuWithoutPressingTheFocusedButton) {
@@ -53,7 +53,7 @@ TEST_F(SystemMenuPopupTest, KeysOpenTheMenuWithoutPressingTheFocusedButton) {
                {"Menu key", Qt::Key_Menu, Qt::NoModifier}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QTest::keyClick(m_window.windowHandle(), c.key, c.modifiers);
+    QTest::keyClick(window_.windowHandle(), c.key, c.modifiers);
     QMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 4);
@@ -64,26 +64,26 @@ TEST_F(SystemMenuPopupTest, KeysOpenTheMenuWithoutPressingTheFocusedButton) {
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_EQ(OpenMenu(), nullptr);
   }
-  EXPECT_EQ(m_buttonClicks, 0);
-  EXPECT_TRUE(m_chosen.empty());
+  EXPECT_EQ(buttonClicks_, 0);
+  EXPECT_TRUE(chosen_.empty());
 }
 
 TEST_F(SystemMenuPopupTest, TheChoiceArrivesAsItsCommandAfterTheMenuCloses) {
-  QTest::keyClick(m_window.windowHandle(), Qt::Key_Space, Qt::AltModifier);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Space, Qt::AltModifier);
   ASSERT_NE(OpenMenu(), nullptr);
   QTest::keyClick(OpenMenu(), Qt::Key_C);
   EXPECT_EQ(OpenMenu(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_chosen.empty(); }));
-  EXPECT_EQ(m_chosen, std::vector<unsigned>{kClose});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen_.empty(); }));
+  EXPECT_EQ(chosen_, std::vector<unsigned>{kClose});
 }
 
 TEST_F(SystemMenuPopupTest, ARightClickOnTheBackgroundOpensIt) {
-  QTest::mouseClick(m_window.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+  QTest::mouseClick(window_.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
   QMenu* menu = OpenMenu();
   ASSERT_NE(menu, nullptr);
   QTest::keyClick(menu, Qt::Key_M);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !m_chosen.empty(); }));
-  EXPECT_EQ(m_chosen, std::vector<unsigned>{kMove});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen_.empty(); }));
+  EXPECT_EQ(chosen_, std::vector<unsigned>{kMove});
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ bool Save(QWidget& widget, const QDir& directory, const char* name) {
   return true;
 }
 
-qtwin::DialogWidget& Widget(HWND dialog) { return *qtwin::DialogPeerOf(*dialog)->widget; }
+qt_window::DialogWidget& Widget(HWND dialog) { return *qt_window::DialogPeerOf(*dialog)->widget; }
 
 // Waits until the log shows `utf8`, at most `timeoutMs`.
 bool WaitForLogText(HWND dialog, const char* utf8, int timeoutMs) {
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
 
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
-  qtwin::PrepareApplication();
-  qtwin::QtBackend backend;
+  qt_window::PrepareApplication();
+  qt_window::QtBackend backend;
   window::InstallBackend(&backend);
   const QDir output(QString::fromLocal8Bit(argv[2]));
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     QTest::qWait(700);
     saved = searched && Save(Widget(main), output, "main-window.png");
     QTimer::singleShot(300, [&] {
-      if (auto* about = dynamic_cast<qtwin::DialogWidget*>(QApplication::activeModalWidget())) {
+      if (auto* about = dynamic_cast<qt_window::DialogWidget*>(QApplication::activeModalWidget())) {
         saved = Save(*about, output, "about-box.png") && saved;
         window::PressEscape(about->Dialog());
       }

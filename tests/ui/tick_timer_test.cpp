@@ -1,3 +1,5 @@
+#include "platform/qt/tick_timer.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,31 +11,29 @@
 #include <thread>
 #include <vector>
 
-#include "platform/qt/tick_timer.h"
-
 namespace {
 
 // Stands for input that arrives while a tick blocks: an event waiting in the queue.
 class InputReceiver : public QObject {
  public:
-  explicit InputReceiver(std::function<void()> onInput) : m_onInput(std::move(onInput)) {}
+  explicit InputReceiver(std::function<void()> onInput) : onInput_(std::move(onInput)) {}
   bool event(QEvent* event) override {
     if (event->type() != QEvent::User) return QObject::event(event);
-    m_onInput();
+    onInput_();
     return true;
   }
 
  private:
-  std::function<void()> m_onInput;
+  std::function<void()> onInput_;
 };
 
 void BlockFor(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 TEST(TickTimer, InputWaitingBehindABlockingTickIsHandledBeforeTheNextTick) {
   int ticks = 0;
-  qtwin::TickTimer* timer = nullptr;
+  qt_window::TickTimer* timer = nullptr;
   InputReceiver stopButton([&] { timer->Stop(); });
-  qtwin::TickTimer tickTimer([&] {
+  qt_window::TickTimer tickTimer([&] {
     ++ticks;
     QCoreApplication::postEvent(&stopButton, new QEvent(QEvent::User));
     BlockFor(std::chrono::milliseconds(120));  // a serial exchange longer than the period
@@ -49,12 +49,12 @@ TEST(TickTimer, ARestartDuringABlockingTickBeginsAFullPeriod) {
   std::vector<qint64> tickTimes;
   QElapsedTimer clock;
   qint64 restartedAt = -1;
-  qtwin::TickTimer* timer = nullptr;
+  qt_window::TickTimer* timer = nullptr;
   InputReceiver restart([&] {
     timer->Start(100);
     restartedAt = clock.elapsed();
   });
-  qtwin::TickTimer tickTimer([&] {
+  qt_window::TickTimer tickTimer([&] {
     tickTimes.push_back(clock.elapsed());
     if (tickTimes.size() == 1) {
       QCoreApplication::postEvent(&restart, new QEvent(QEvent::User));
@@ -73,7 +73,7 @@ TEST(TickTimer, ARestartDuringABlockingTickBeginsAFullPeriod) {
 TEST(TickTimer, TicksMissedDuringABlockingTickDoNotComeInABurst) {
   std::vector<qint64> tickTimes;
   QElapsedTimer clock;
-  qtwin::TickTimer tickTimer([&] {
+  qt_window::TickTimer tickTimer([&] {
     tickTimes.push_back(clock.elapsed());
     if (tickTimes.size() == 1) BlockFor(std::chrono::milliseconds(260));
   });

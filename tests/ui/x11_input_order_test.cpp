@@ -11,29 +11,29 @@
 
 namespace {
 
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 class X11SearchWindowTest : public QtWindowTest {
  protected:
   void SetUp() override {
-    if (testsupport::TestDisplay().empty()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(m_pointer.IsReady()) << "no XTest on " << testsupport::TestDisplay();
-    m_device.SetPresence(1, serial::FakeDevice::Presence::kPresent);
+    if (test_support::TestDisplay().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(pointer_.IsReady()) << "no XTest on " << test_support::TestDisplay();
+    device_.SetPresence(1, serial::FakeDevice::Presence::kPresent);
   }
 
   // Clicks the control's centre with the real pointer.
   void ClickWithPointer(HWND dialog, int id) {
     const QPoint centre = GlobalCentre(dialog, id);
-    m_pointer.Click(centre.x(), centre.y());
+    pointer_.Click(centre.x(), centre.y());
   }
   static QPoint GlobalCentre(HWND dialog, int id) {
     QWidget* control = Control(dialog, id);
     return control->mapToGlobal(control->rect().center());
   }
 
-  testsupport::XTestPointer m_pointer{testsupport::TestDisplay()};
-  serial::FakeDevice m_device;
-  serial::ScopedBackend m_installed{m_device};
+  test_support::XTestPointer pointer_{test_support::TestDisplay()};
+  serial::FakeDevice device_;
+  serial::ScopedBackend installed_{device_};
 };
 
 TEST_F(X11SearchWindowTest, StopClickedWhileAPollBlocksTakesEffectBeforeTheNextTick) {
@@ -42,10 +42,10 @@ TEST_F(X11SearchWindowTest, StopClickedWhileAPollBlocksTakesEffectBeforeTheNextT
   bool clickedWhileBlocked = false;
   // The device answers nothing; the blocked address keeps the tick busy for two periods, and
   // the user clicks Stop meanwhile, so the click waits in the X socket when the tick returns.
-  m_device.SetResponder([&](int, const serial::Bytes& request) -> serial::Bytes {
+  device_.SetResponder([&](int, const serial::Bytes& request) -> serial::Bytes {
     if (request[1] == kBlockedAddress && !clickedWhileBlocked) {
       const auto blockedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-      m_pointer.Click(stopCentre.x(), stopCentre.y());
+      pointer_.Click(stopCentre.x(), stopCentre.y());
       clickedWhileBlocked = true;
       std::this_thread::sleep_until(blockedUntil);
     }
@@ -57,7 +57,7 @@ TEST_F(X11SearchWindowTest, StopClickedWhileAPollBlocksTakesEffectBeforeTheNextT
     ClickWithPointer(main, IDC_START);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Button(main, IDC_STOP)->isEnabled(); }, 5000)) << "Start was clicked";
     ASSERT_TRUE(QTest::qWaitFor([&] { return Button(main, IDC_START)->isEnabled(); }, 5000))
-        << "the search was stopped; log: " << testsupport::DescribeCp1251(Log(main));
+        << "the search was stopped; log: " << test_support::DescribeCp1251(Log(main));
     ASSERT_TRUE(clickedWhileBlocked);
     EXPECT_FALSE(main->IsTimerRunning(SEARCH_TIMER_ID));
     EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
@@ -67,10 +67,10 @@ TEST_F(X11SearchWindowTest, StopClickedWhileAPollBlocksTakesEffectBeforeTheNextT
     // that tick would have polled.
     const std::string_view stopLine = "Поиск остановлен, порт COM1, сетевой номер 3\r\n";
     const std::size_t stopLineSize = Cp1251(stopLine).size();
-    ASSERT_GE(log.size(), stopLineSize) << testsupport::DescribeCp1251(log);
+    ASSERT_GE(log.size(), stopLineSize) << test_support::DescribeCp1251(log);
     EXPECT_THAT(log.substr(log.size() - stopLineSize), Cp1251Eq(stopLine))
-        << "whole log: " << testsupport::DescribeCp1251(log);
-    for (const serial::Bytes& request : m_device.Writes()) {
+        << "whole log: " << test_support::DescribeCp1251(log);
+    for (const serial::Bytes& request : device_.Writes()) {
       EXPECT_LE(request[1], kBlockedAddress) << "a tick polled past the blocked address before the click";
     }
     ClickWithPointer(main, IDC_EXIT);

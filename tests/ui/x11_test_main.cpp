@@ -11,7 +11,7 @@
 
 #include "tests/ui/xvfb_server.h"
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 std::string g_display;
@@ -19,15 +19,15 @@ std::string g_display;
 
 const std::string& TestDisplay() { return g_display; }
 
-}  // namespace testsupport
+}  // namespace test_support
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Listing the tests needs no server.
-  const std::optional<testsupport::XvfbServer> server =
-      GTEST_FLAG_GET(list_tests) ? std::nullopt : testsupport::XvfbServer::Start();
+  const std::optional<test_support::XvfbServer> server =
+      GTEST_FLAG_GET(list_tests) ? std::nullopt : test_support::XvfbServer::Start();
   if (server) {
-    testsupport::g_display = server->Display();
+    test_support::g_display = server->Display();
     setenv("DISPLAY", server->Display().c_str(), 1);
     // No session bus: the toolkit would otherwise have D-Bus try to start one for this display.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);

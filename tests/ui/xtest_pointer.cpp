@@ -3,12 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-namespace testsupport {
+namespace test_support {
 
-XTestPointer::XTestPointer(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+XTestPointer::XTestPointer(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
 
 XTestPointer::~XTestPointer() {
-  if (m_display) XCloseDisplay(m_display);
+  if (display_) XCloseDisplay(display_);
 }
 
 bool XTestPointer::IsReady() const {
@@ -16,14 +16,14 @@ bool XTestPointer::IsReady() const {
   int errorBase = 0;
   int major = 0;
   int minor = 0;
-  return m_display && XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
+  return display_ && XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor);
 }
 
 void XTestPointer::Click(int x, int y) {
-  XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
-  XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
-  XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
-  XSync(m_display, False);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+  XSync(display_, False);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -6,7 +6,7 @@
 
 struct _XDisplay;
 
-namespace testsupport {
+namespace test_support {
 
 class XTestPointer {
  public:
@@ -22,7 +22,7 @@ class XTestPointer {
   void Click(int x, int y);
 
  private:
-  _XDisplay* m_display;
+  _XDisplay* display_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

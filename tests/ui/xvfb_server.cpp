@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -78,12 +78,12 @@ std::optional<XvfbServer> XvfbServer::Start() {
 }
 
 XvfbServer::XvfbServer(XvfbServer&& other) noexcept
-    : m_pid(std::exchange(other.m_pid, -1)), m_display(std::move(other.m_display)) {}
+    : pid_(std::exchange(other.pid_, -1)), display_(std::move(other.display_)) {}
 
 XvfbServer::~XvfbServer() {
-  if (m_pid <= 0) return;
-  kill(m_pid, SIGTERM);
-  waitpid(m_pid, nullptr, 0);
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

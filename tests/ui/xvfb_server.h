@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace testsupport {
+namespace test_support {
 
 class XvfbServer {
  public:
@@ -23,16 +23,16 @@ class XvfbServer {
   ~XvfbServer();
 
   // The value for DISPLAY, e.g. ":93".
-  const std::string& Display() const { return m_display; }
+  const std::string& Display() const { return display_; }
 
  private:
-  XvfbServer(pid_t pid, std::string display) : m_pid(pid), m_display(std::move(display)) {}
+  XvfbServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
 
-  pid_t m_pid;
-  std::string m_display;
+  pid_t pid_;
+  std::string display_;
 };
 
 // The display the test run's own X server serves; empty when the run has none.
 const std::string& TestDisplay();
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -61,7 +61,7 @@ struct PortSetup {
 
 struct Scenario {
   std::vector<PortSetup> ports;  // in ascending COM order, no number twice
-  std::uint32_t seed = 1;       // of the noise bytes and moments
+  std::uint32_t seed = 1;        // of the noise bytes and moments
 };
 
 }  // namespace sim

@@ -8,7 +8,7 @@ HeadlessBackend::~HeadlessBackend() {
   if (CurrentBackend() == this) InstallBackend(nullptr);
 }
 
-void HeadlessBackend::PushModalScript(ModalScript script) { m_scripts.push_back(std::move(script)); }
+void HeadlessBackend::PushModalScript(ModalScript script) { scripts_.push_back(std::move(script)); }
 
 void HeadlessBackend::FireTimer(HWND dialog, UINT_PTR id) {
   QueueTimerTick(dialog, id);
@@ -16,11 +16,11 @@ void HeadlessBackend::FireTimer(HWND dialog, UINT_PTR id) {
 }
 
 void HeadlessBackend::SetClientSize(int width, int height) {
-  m_clientWidth = width;
-  m_clientHeight = height;
+  clientWidth_ = width;
+  clientHeight_ = height;
 }
 
-void HeadlessBackend::SetIconSize(int size) { m_iconSize = size; }
+void HeadlessBackend::SetIconSize(int size) { iconSize_ = size; }
 
 // The state lives in the layer; a window in memory has nothing further to mirror.
 void HeadlessBackend::CreateDialogWindow(Window&) {}
@@ -34,34 +34,30 @@ void HeadlessBackend::StartTimer(Window&, UINT_PTR, UINT) {}
 void HeadlessBackend::StopTimer(Window&, UINT_PTR) {}
 void HeadlessBackend::EndModalLoop(Window&) {}
 
-void HeadlessBackend::TextChanged(Window& control) {
-  m_textChanges.push_back({&control, std::string(control.Text())});
-}
+void HeadlessBackend::TextChanged(Window& control) { textChanges_.push_back({&control, std::string(control.Text())}); }
 
 void HeadlessBackend::RunModalLoop(Window& dialog) {
-  ++m_modalRuns;
-  if (!m_scripts.empty()) {
-    ModalScript script = std::move(m_scripts.front());
-    m_scripts.pop_front();
+  ++modalRuns_;
+  if (!scripts_.empty()) {
+    ModalScript script = std::move(scripts_.front());
+    scripts_.pop_front();
     script(&dialog);
   }
-  if (!dialog.IsEnding()) ++m_abandonedRuns;
+  if (!dialog.IsEnding()) ++abandonedRuns_;
 }
 
 void HeadlessBackend::Minimize(Window& dialog) { MinimizedChanged(&dialog, true); }
 
 void HeadlessBackend::Restore(Window& dialog) { MinimizedChanged(&dialog, false); }
 
-void HeadlessBackend::BeginMove(Window&) { ++m_moveRequests; }
+void HeadlessBackend::BeginMove(Window&) { ++moveRequests_; }
 
-void HeadlessBackend::Beep() { ++m_beeps; }
+void HeadlessBackend::Beep() { ++beeps_; }
 
-RECT HeadlessBackend::ClientRect(const Window&) const { return {0, 0, m_clientWidth, m_clientHeight}; }
+RECT HeadlessBackend::ClientRect(const Window&) const { return {0, 0, clientWidth_, clientHeight_}; }
 
-int HeadlessBackend::SystemMetric(int index) const {
-  return index == SM_CXICON || index == SM_CYICON ? m_iconSize : 0;
-}
+int HeadlessBackend::SystemMetric(int index) const { return index == SM_CXICON || index == SM_CYICON ? iconSize_ : 0; }
 
-void HeadlessBackend::DrawIcon(Window& dialog, int x, int y, HICON icon) { m_drawn.push_back({&dialog, x, y, icon}); }
+void HeadlessBackend::DrawIcon(Window& dialog, int x, int y, HICON icon) { drawn_.push_back({&dialog, x, y, icon}); }
 
 }  // namespace window

@@ -44,13 +44,13 @@ class HeadlessBackend final : public Backend {
   void SetClientSize(int width, int height);
   void SetIconSize(int size);
 
-  int ModalRuns() const { return m_modalRuns; }
-  int AbandonedRuns() const { return m_abandonedRuns; }
-  int Beeps() const { return m_beeps; }
-  int MoveRequests() const { return m_moveRequests; }
-  const std::vector<DrawnIcon>& Drawn() const { return m_drawn; }
+  int ModalRuns() const { return modalRuns_; }
+  int AbandonedRuns() const { return abandonedRuns_; }
+  int Beeps() const { return beeps_; }
+  int MoveRequests() const { return moveRequests_; }
+  const std::vector<DrawnIcon>& Drawn() const { return drawn_; }
   // Every text a control was given, in order.
-  const std::vector<TextChange>& TextChanges() const { return m_textChanges; }
+  const std::vector<TextChange>& TextChanges() const { return textChanges_; }
 
   void CreateDialogWindow(Window& dialog) override;
   void DestroyDialogWindow(Window& dialog) override;
@@ -73,17 +73,17 @@ class HeadlessBackend final : public Backend {
   void DrawIcon(Window& dialog, int x, int y, HICON icon) override;
 
  private:
-  std::deque<ModalScript> m_scripts;
-  std::vector<DrawnIcon> m_drawn;
-  std::vector<TextChange> m_textChanges;
-  int m_modalRuns = 0;
-  int m_abandonedRuns = 0;
-  int m_beeps = 0;
-  int m_moveRequests = 0;
+  std::deque<ModalScript> scripts_;
+  std::vector<DrawnIcon> drawn_;
+  std::vector<TextChange> textChanges_;
+  int modalRuns_ = 0;
+  int abandonedRuns_ = 0;
+  int beeps_ = 0;
+  int moveRequests_ = 0;
   // The main window's 319 x 154 dialog units at MS Sans Serif's base units of 6 x 13 pixels.
-  int m_clientWidth = 479;
-  int m_clientHeight = 250;
-  int m_iconSize = 32;
+  int clientWidth_ = 479;
+  int clientHeight_ = 250;
+  int iconSize_ = 32;
 };
 
 }  // namespace window

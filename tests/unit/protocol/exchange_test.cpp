@@ -11,8 +11,8 @@
 
 namespace {
 
-using testsupport::Bytes;
-using testsupport::ParamReply;
+using test_support::Bytes;
+using test_support::ParamReply;
 using Event = serial::FakeDevice::Event;
 
 TEST_F(LinkTest, ExchangeConfiguresWritesReadsAndClosesInOrder) {
@@ -23,8 +23,9 @@ TEST_F(LinkTest, ExchangeConfiguresWritesReadsAndClosesInOrder) {
   EXPECT_EQ(link.Exchange(5, 16, 1, 0, 0), LINK_OK);
 
   const std::vector<Event> expected = {
-      {Call::kOpen, 3},      {Call::kSetCommState, 3}, {Call::kSetCommTimeouts, 3}, {Call::kSetupComm, 3},
-      {Call::kSetCommMask, 3}, {Call::kWrite, 3},      {Call::kRead, 3},            {Call::kClose, 3},
+      {Call::kOpen, 3},      {Call::kSetCommState, 3}, {Call::kSetCommTimeouts, 3},
+      {Call::kSetupComm, 3}, {Call::kSetCommMask, 3},  {Call::kWrite, 3},
+      {Call::kRead, 3},      {Call::kClose, 3},
   };
   EXPECT_EQ(device.Events(), expected);
   EXPECT_EQ(device.Writes(), std::vector<Bytes>{Bytes(link.m_txFrame, link.m_txFrame + link.m_txLength)});
@@ -130,9 +131,9 @@ TEST_F(LinkTest, FailedOpenBeepsOnceAndLeavesTheReplyAsItWas) {
     EXPECT_EQ(link.m_rxLength, lengthBefore);
   }
   const std::vector<Event> failedOpens = {{Call::kOpenFailed, 1}, {Call::kOpenFailed, 1}};
-  EXPECT_EQ(std::vector<Event>(device.Events().begin() + static_cast<std::ptrdiff_t>(eventsBefore),
-                               device.Events().end()),
-            failedOpens);
+  EXPECT_EQ(
+      std::vector<Event>(device.Events().begin() + static_cast<std::ptrdiff_t>(eventsBefore), device.Events().end()),
+      failedOpens);
   EXPECT_EQ(g_hPort, INVALID_HANDLE_VALUE);
 
   // Once the port is free again, the next exchange opens it anew, without a beep.

@@ -9,15 +9,15 @@
 
 namespace {
 
-using testsupport::Bytes;
-using testsupport::ErrorReply;
-using testsupport::Frame;
-using testsupport::ParamReply;
+using test_support::Bytes;
+using test_support::ErrorReply;
+using test_support::Frame;
+using test_support::ParamReply;
 
 // The frame with its checksum made right again after a test changed a byte.
 Bytes Resummed(Bytes frame) {
   frame.pop_back();
-  frame.push_back(testsupport::Sum(frame));
+  frame.push_back(test_support::Sum(frame));
   return frame;
 }
 
@@ -38,12 +38,19 @@ TEST_F(LinkTest, RequestFramesCarryHeaderDataAndWrappingChecksum) {
       {"param 1", 5, 16, 1, 0, {}, {0x00, 0x05, 0x04, 0x00, 0x10, 0x01, 0x00, 0x1A}},
       {"param 2", 5, 16, 2, 0, {}, {0x00, 0x05, 0x04, 0x00, 0x10, 0x02, 0x00, 0x1B}},
       {"three data bytes",
-       5, 16, 1, 0,
+       5,
+       16,
+       1,
+       0,
        {0x01, 0x02, 0x03},
        {0x00, 0x05, 0x07, 0x00, 0x10, 0x01, 0x00, 0x01, 0x02, 0x03, 0x23}},
       {"sum 0x1FF wraps to 0xFF", 255, 252, 0, 0, {}, {0x00, 0xFF, 0x04, 0x00, 0xFC, 0x00, 0x00, 0xFF}},
       {"only the low 8 bits of each field are sent",
-       0x105, 0x110, 0x101, 0x102, {},
+       0x105,
+       0x110,
+       0x101,
+       0x102,
+       {},
        {0x00, 0x05, 0x04, 0x00, 0x10, 0x01, 0x02, 0x1C}},
   };
   for (const Case& c : cases) {
@@ -62,8 +69,10 @@ TEST_F(LinkTest, DataCountsThatDoNotFitTheFrameAreRefusedBeforeTheLine) {
     int dataCount;
     bool sent;
   };
-  const Case cases[] = {{"negative", -1, false}, {"one past the frame", LINK_MAX_DATA + 1, false},
-                        {"huge", 1 << 30, false}, {"largest that fits", LINK_MAX_DATA, true}};
+  const Case cases[] = {{"negative", -1, false},
+                        {"one past the frame", LINK_MAX_DATA + 1, false},
+                        {"huge", 1 << 30, false},
+                        {"largest that fits", LINK_MAX_DATA, true}};
   for (int i = 0; i < LINK_MAX_DATA; ++i) link.m_txData[i] = static_cast<BYTE>(i * 7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +129,7 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
       {"request param above 255 is never matched", good, LINK_BAD_FRAME, 0x101},
       {"request element above 255 is never matched", good, LINK_BAD_FRAME, 1, 5, 0x100},
       {"negative request address is never matched", good, LINK_BAD_FRAME, 1, 5 - 256},
-      {"bytes after the frame play no part", testsupport::Concat(good, {0x01, 0x02, 0x03}), LINK_OK},
+      {"bytes after the frame play no part", test_support::Concat(good, {0x01, 0x02, 0x03}), LINK_OK},
       // 14 declared, 10 arrived: bytes 10..13 read as the zeros the exchange left there.
       {"short reply judged on the buffer", {0x00, 0x05, 0x0A, 0x00, 0x10, 0x01, 0x00, 'J', 'J', 'L'}, LINK_OK},
       {"short reply whose missing checksum is wrong",
@@ -146,7 +155,7 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
 // m_txData[0] as the checksum; it is primed to match, so only the bound rejects the reply.
 TEST_F(LinkTest, LengthFieldBeyondTheBufferIsRefusedBeforeAnyByteIsSummed) {
   const Bytes reply = {0x00, 0x05, 0xFD, 0x03, 0x10, 0x01, 0x00};
-  link.m_txData[0] = testsupport::Sum(reply);
+  link.m_txData[0] = test_support::Sum(reply);
   device.QueueReply(reply);
   EXPECT_EQ(link.Exchange(5, 16, 1, 0, 0), LINK_BAD_FRAME);
   EXPECT_EQ(link.m_rxLength, 1025);

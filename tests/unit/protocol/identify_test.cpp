@@ -14,11 +14,11 @@
 namespace {
 
 using namespace std::string_view_literals;
-using testsupport::Bytes;
-using testsupport::Cp1251;
-using testsupport::Cp1251Eq;
-using testsupport::ErrorReply;
-using testsupport::ParamReply;
+using test_support::Bytes;
+using test_support::Cp1251;
+using test_support::Cp1251Eq;
+using test_support::ErrorReply;
+using test_support::ParamReply;
 
 constexpr int kAddress = 9;
 
@@ -29,8 +29,8 @@ TEST_F(LinkTest, IdentifyAsksForParams012OnItsPort) {
   EXPECT_EQ(link.Identify(4, 200), LINK_OK);
 
   EXPECT_EQ(link.m_portNumber, 4);
-  const std::vector<Bytes> expected = {testsupport::Frame(200, 16, 0, 0, ""), testsupport::Frame(200, 16, 1, 0, ""),
-                                       testsupport::Frame(200, 16, 2, 0, "")};
+  const std::vector<Bytes> expected = {test_support::Frame(200, 16, 0, 0, ""), test_support::Frame(200, 16, 1, 0, ""),
+                                       test_support::Frame(200, 16, 2, 0, "")};
   EXPECT_EQ(device.Writes(), expected);
   EXPECT_EQ(device.OpenAttempts(), (std::vector<int>{4, 4, 4}));
   EXPECT_EQ(device.OpenPorts(), 0);
@@ -84,7 +84,7 @@ TEST_F(LinkTest, IdentityTextsFollowTheModelDateAndMakerRules) {
 // A model code with fewer than three bytes after it takes the checksum and whatever follows
 // the frame on the line.
 TEST_F(LinkTest, ModelNumberReachesPastAShortReply) {
-  const Bytes reply = testsupport::Concat(ParamReply(kAddress, 0, "ZRN"), {'Q', 'R', 'S'});
+  const Bytes reply = test_support::Concat(ParamReply(kAddress, 0, "ZRN"), {'Q', 'R', 'S'});
   device.QueueReply(reply);
   ASSERT_EQ(link.Identify(1, kAddress), LINK_OK);
   std::string expected = Cp1251("ВАРНИСТ ЗРН-");

@@ -1,12 +1,12 @@
 // What standard error says about a port that did not open.
+#include "platform/serial/open_diagnostics.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#include "platform/serial/open_diagnostics.h"
 
 namespace {
 
@@ -24,11 +24,14 @@ struct ExplanationCase {
 const ExplanationCase kCases[] = {
     {"an absent device is normal", OpenFailure::kAbsent, ENOENT, {}},
     {"a path that is no terminal counts as absent", OpenFailure::kNotTerminal, ENOTTY, {}},
-    {"a port held by another program", OpenFailure::kBusy, EWOULDBLOCK,
-     {"COM3 (/dev/ttyUSB1)", "another program"}},
-    {"a refused port names the group and the remedy", OpenFailure::kDenied, EACCES,
+    {"a port held by another program", OpenFailure::kBusy, EWOULDBLOCK, {"COM3 (/dev/ttyUSB1)", "another program"}},
+    {"a refused port names the group and the remedy",
+     OpenFailure::kDenied,
+     EACCES,
      {"COM3 (/dev/ttyUSB1)", "permission denied", "\"dialout\"", "sudo usermod -aG dialout $USER", "log out"}},
-    {"any other failure gives the system's reason", OpenFailure::kOther, EIO,
+    {"any other failure gives the system's reason",
+     OpenFailure::kOther,
+     EIO,
      {"COM3 (/dev/ttyUSB1)", "Input/output error"}},
 };
 

@@ -60,8 +60,7 @@ TEST(PortSetting, WarningNamesTheEntryAndTheSetting) {
 
 TEST(PortSetting, SetTakesPrecedenceOverDiscoveryEvenWhenEmpty) {
   const std::filesystem::path nowhere = "/nonexistent-sysfs-root";
-  EXPECT_EQ(serial::BuildPortMap(std::string_view("COM2=/dev/b"), nowhere, nowhere).devices,
-            (Devices{{2, "/dev/b"}}));
+  EXPECT_EQ(serial::BuildPortMap(std::string_view("COM2=/dev/b"), nowhere, nowhere).devices, (Devices{{2, "/dev/b"}}));
   EXPECT_TRUE(serial::BuildPortMap(std::string_view(""), "/", "/dev").devices.empty());
   EXPECT_EQ(serial::BuildPortMap(std::nullopt, nowhere, nowhere).origin,
             "discovered in /nonexistent-sysfs-root/class/tty");
@@ -70,8 +69,9 @@ TEST(PortSetting, SetTakesPrecedenceOverDiscoveryEvenWhenEmpty) {
 TEST(PortMapDescription, ListsEntriesOrSaysWhyEmpty) {
   EXPECT_THAT(serial::DescribePortMap(serial::ParsePortSetting("COM2=/dev/b COM1=/dev/a")),
               ElementsAre("COM port map (from INSTRUMENT_SEARCH_PORTS):", "COM1 = /dev/a", "COM2 = /dev/b"));
-  EXPECT_THAT(serial::DescribePortMap(serial::ParsePortSetting("")),
-              ElementsAre("COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8"));
+  EXPECT_THAT(
+      serial::DescribePortMap(serial::ParsePortSetting("")),
+      ElementsAre("COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8"));
 }
 
 }  // namespace

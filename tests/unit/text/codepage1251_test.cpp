@@ -1,9 +1,9 @@
 // Code page 1251 <-> Unicode through our own table.
+#include "platform/text/codepage1251.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/text/codepage1251.h"
 
 namespace {
 
@@ -22,12 +22,13 @@ TEST(CodePage1251Test, KnownCharacters) {
     unsigned char byte;
     char16_t unicode;
   };
-  const Case cases[] = {
-      {0x00, 0x0000}, {0x41, 0x0041}, {0x7F, 0x007F}, {0x80, 0x0402}, {0x88, 0x20AC},
-      {0x98, 0x0098},  // undefined in the code page; kept as the matching C1 control
-      {0xA8, 0x0401}, {0xB8, 0x0451}, {0xB9, 0x2116}, {0xC0, 0x0410}, {0xDF, 0x042F},
-      {0xE0, 0x0430}, {0xFF, 0x044F},
-  };
+  const Case cases[] =
+      {
+          {0x00, 0x0000}, {0x41, 0x0041}, {0x7F, 0x007F}, {0x80, 0x0402},
+          {0x88, 0x20AC}, {0x98, 0x0098},  // undefined in the code page; kept as the matching C1 control
+          {0xA8, 0x0401}, {0xB8, 0x0451}, {0xB9, 0x2116}, {0xC0, 0x0410},
+          {0xDF, 0x042F}, {0xE0, 0x0430}, {0xFF, 0x044F},
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.byte);
     EXPECT_EQ(Cp1251ToUnicode(c.byte), c.unicode);
@@ -35,8 +36,9 @@ TEST(CodePage1251Test, KnownCharacters) {
 }
 
 TEST(CodePage1251Test, Utf8ConvertsBothWays) {
-  EXPECT_EQ(Utf8ToCp1251("Ёж №5"), "\xA8\xE6 \xB9"
-                                   "5");
+  EXPECT_EQ(Utf8ToCp1251("Ёж №5"),
+            "\xA8\xE6 \xB9"
+            "5");
   EXPECT_EQ(Cp1251ToUtf8("\xA8\xE6 \xB9"
                          "5"),
             "Ёж №5");

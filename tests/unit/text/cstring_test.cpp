@@ -1,17 +1,18 @@
 // The program's text type: the four operations it is used with, and decimal numbers.
+#include "platform/text/cstring.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "platform/text/cstring.h"
 #include "res/resource.h"
 #include "tests/support/cp1251_matchers.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 TEST(CStringTest, AppendingKeepsEveryByteZeroIncluded) {
   CString text = "AB";
@@ -20,8 +21,9 @@ TEST(CStringTest, AppendingKeepsEveryByteZeroIncluded) {
   text += "CD";
   text += CString("E");
   EXPECT_EQ(text.GetLength(), 7);
-  EXPECT_EQ(text.Bytes(), "AB\0\xFF"
-                          "CDE"sv);
+  EXPECT_EQ(text.Bytes(),
+            "AB\0\xFF"
+            "CDE"sv);
 }
 
 TEST(CStringTest, AssignReplacesTheContent) {
@@ -56,7 +58,7 @@ TEST(CStringTest, LoadStringTakesEntriesLongerThan255Whole) {
   CString text;
   ASSERT_TRUE(text.LoadString(IDS_ABOUT_TEXT));
   EXPECT_GT(text.GetLength(), 255);
-  EXPECT_TRUE(text.Bytes().ends_with(testsupport::Cp1251("к компьютеру.\r\n")));
+  EXPECT_TRUE(text.Bytes().ends_with(test_support::Cp1251("к компьютеру.\r\n")));
 }
 
 TEST(CStringTest, DecimalTextHasNoLeadingZeros) {
@@ -64,8 +66,14 @@ TEST(CStringTest, DecimalTextHasNoLeadingZeros) {
     int value;
     std::string_view expected;
   };
-  const Case cases[] = {{0, "0"}, {7, "7"}, {10, "10"}, {255, "255"}, {1024, "1024"}, {-3, "-3"},
-                        {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  const Case cases[] = {{0, "0"},
+                        {7, "7"},
+                        {10, "10"},
+                        {255, "255"},
+                        {1024, "1024"},
+                        {-3, "-3"},
+                        {2147483647, "2147483647"},
+                        {-2147483647 - 1, "-2147483648"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(std::string_view(ToDecimal(c.value).digits), c.expected);

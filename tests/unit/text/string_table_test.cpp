@@ -1,4 +1,6 @@
 // The program's string table: entries 101..119, each once, with their exact texts.
+#include "platform/text/string_table.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,13 +9,12 @@
 #include <string_view>
 
 #include "platform/text/cstring.h"
-#include "platform/text/string_table.h"
 #include "res/resource.h"
 #include "tests/support/cp1251_matchers.h"
 
 namespace {
 
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 std::string Loaded(UINT id) {
   CString text;

@@ -1,12 +1,13 @@
 // The About box: its text, its focus and the ways it closes.
+#include "ui/about_box.h"
+
 #include <string>
 
 #include "search_fixture.h"
-#include "ui/about_box.h"
 
 namespace {
 
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
   CString expected;

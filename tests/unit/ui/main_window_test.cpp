@@ -7,7 +7,7 @@
 
 namespace {
 
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 constexpr const char* kStopLineAtStart = "Поиск остановлен, порт COM0, сетевой номер 0\r\n";
 

@@ -22,7 +22,7 @@
 
 class SearchDialogTest : public ::testing::Test {
  protected:
-  using Bytes = testsupport::Bytes;
+  using Bytes = test_support::Bytes;
   // The reply of one instrument to a request for `param`; empty: silence.
   using Answer = std::function<Bytes(int address, int param)>;
 
@@ -42,7 +42,7 @@ class SearchDialogTest : public ::testing::Test {
   void PlaceInstrument(int com, int address, std::string name, std::string date, std::string maker) {
     instruments[{com, address}] = [=](int addr, int param) {
       const std::string& data = param == 0 ? name : param == 1 ? date : maker;
-      return testsupport::ParamReply(addr, param, data);
+      return test_support::ParamReply(addr, param, data);
     };
   }
 
@@ -67,7 +67,7 @@ class SearchDialogTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) windows.FireTimer(dialog, SEARCH_TIMER_ID);
   }
 
-  static std::string Cp1251(std::string_view utf8) { return testsupport::Cp1251(utf8); }
+  static std::string Cp1251(std::string_view utf8) { return test_support::Cp1251(utf8); }
   static std::string PortsFoundLine(int count) {
     return "Обнаружено последовательных портов: " + std::to_string(count) + "\r\n";
   }

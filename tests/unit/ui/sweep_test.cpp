@@ -7,7 +7,7 @@
 
 namespace {
 
-using testsupport::Cp1251Eq;
+using test_support::Cp1251Eq;
 
 constexpr const char* kPortsFound1 = "Обнаружено последовательных портов: 1\r\n";
 constexpr const char* kHeader1 = "Последовательный порт COM1\r\n";
@@ -67,8 +67,8 @@ TEST_F(SearchDialogTest, EveryLineIsShownAsItIsAppended) {
     const auto& changes = windows.TextChanges();
     ASSERT_EQ(changes.size(), before + 2);
     EXPECT_THAT(changes[before].text, Cp1251Eq(std::string(kPortsFound1) + kHeader1));
-    EXPECT_THAT(changes[before + 1].text,
-                Cp1251Eq(std::string(kPortsFound1) + kHeader1 + "ВАРНИСТ ПВТ-205,  сетевой номер 0,  15.03.04,  PLANT1\r\n"));
+    EXPECT_THAT(changes[before + 1].text, Cp1251Eq(std::string(kPortsFound1) + kHeader1 +
+                                                   "ВАРНИСТ ПВТ-205,  сетевой номер 0,  15.03.04,  PLANT1\r\n"));
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -140,7 +140,7 @@ TEST_F(SearchDialogTest, ResultCodesBecomeTheirLines) {
     std::string line;  // what the poll of address 0 appends
   };
   auto errorCode = [](BYTE code) {
-    return [code](int address, int param) { return testsupport::ErrorReply(address, param, code); };
+    return [code](int address, int param) { return test_support::ErrorReply(address, param, code); };
   };
   const std::vector<Case> cases = {
       {"not ready", errorCode(2), "Прибор не готов к обмену данными\r\n"},
@@ -152,7 +152,7 @@ TEST_F(SearchDialogTest, ResultCodesBecomeTheirLines) {
       {"code 254", errorCode(254), "Ошибка обмена\r\n"},
       {"bad checksum",
        [](int address, int param) {
-         Bytes frame = testsupport::ParamReply(address, param, "ZRN101");
+         Bytes frame = test_support::ParamReply(address, param, "ZRN101");
          frame.back() = static_cast<BYTE>(frame.back() + 1);
          return frame;
        },
@@ -177,12 +177,14 @@ TEST_F(SearchDialogTest, ResultCodesBecomeTheirLines) {
 TEST_F(SearchDialogTest, InstrumentLineKeepsItsSeparatorsWhenDateAndMakerFail) {
   PresentPorts(1);
   PlaceInstrument(1, 5, [](int address, int param) {
-    return param == 0 ? testsupport::ParamReply(address, param, "ZRN101") : testsupport::ErrorReply(address, param, 2);
+    return param == 0 ? test_support::ParamReply(address, param, "ZRN101")
+                      : test_support::ErrorReply(address, param, 2);
   });
   RunDialog([&](HWND dlg) {
     window::ClickButton(dlg, IDC_START);
     Tick(dlg, 6);
-    EXPECT_THAT(Log(dlg), Cp1251Eq(std::string(kPortsFound1) + kHeader1 + "ВАРНИСТ ЗРН-101,  сетевой номер 5,  ,  \r\n"));
+    EXPECT_THAT(Log(dlg),
+                Cp1251Eq(std::string(kPortsFound1) + kHeader1 + "ВАРНИСТ ЗРН-101,  сетевой номер 5,  ,  \r\n"));
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -246,8 +248,8 @@ TEST_F(SearchDialogTest, StopTakesEffectBeforeATickThatWasAlreadyDue) {
     window::QueueTimerTick(dlg, SEARCH_TIMER_ID);
     window::ClickButton(dlg, IDC_STOP);
     EXPECT_FALSE(window::DeliverPendingTicks());
-    EXPECT_THAT(Log(dlg), Cp1251Eq(std::string(kPortsFound1) + kHeader1 +
-                                   "Поиск остановлен, порт COM1, сетевой номер 3\r\n"));
+    EXPECT_THAT(Log(dlg),
+                Cp1251Eq(std::string(kPortsFound1) + kHeader1 + "Поиск остановлен, порт COM1, сетевой номер 3\r\n"));
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -312,7 +314,7 @@ TEST_F(SearchDialogTest, PortThatVanishesGivesAnErrorLineAndABeepPerAddress) {
 
 TEST_F(SearchDialogTest, ErrorCodeZeroCountsAsAnAnswer) {
   PresentPorts(1);
-  PlaceInstrument(1, 0, [](int address, int param) { return testsupport::ErrorReply(address, param, 0); });
+  PlaceInstrument(1, 0, [](int address, int param) { return test_support::ErrorReply(address, param, 0); });
   RunDialog([&](HWND dlg) {
     window::ClickButton(dlg, IDC_START);
     Tick(dlg, 257);

@@ -9,8 +9,8 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr window::ControlTemplate kProbeControls[] = {
     {probe::kOne, window::kButtonClass, "One", 0, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4, 4, 40, 14},
     {probe::kTwo, window::kButtonClass, "Two", 0, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 4, 24, 40, 14},
-    {probe::kEdit, window::kEditClass, "", 0,
-     kChild | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_WANTRETURN, 0, 50, 4, 80, 40},
+    {probe::kEdit, window::kEditClass, "", 0, kChild | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_WANTRETURN, 0, 50,
+     4, 80, 40},
     {probe::kProgress, window::kProgressClass, "Progress1", 0, kChild | WS_BORDER, 0, 4, 50, 120, 8},
 };
 
@@ -19,9 +19,27 @@ constexpr window::ControlTemplate kBoxControls[] = {
 };
 
 constexpr window::DialogTemplate kDialogs[] = {
-    {probe::kDialog, true, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, 0, 0, 0, 140, 70,
-     "Probe", {8, 0, 0, 1, "MS Sans Serif"}, kProbeControls},
-    {probe::kBox, false, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 60, 30, "Box", {8, 0, 0, 0, "MS Sans Serif"},
+    {probe::kDialog,
+     true,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
+     0,
+     0,
+     0,
+     140,
+     70,
+     "Probe",
+     {8, 0, 0, 1, "MS Sans Serif"},
+     kProbeControls},
+    {probe::kBox,
+     false,
+     WS_POPUP | WS_CAPTION | DS_SETFONT,
+     0,
+     0,
+     0,
+     60,
+     30,
+     "Box",
+     {8, 0, 0, 0, "MS Sans Serif"},
      kBoxControls},
 };
 

@@ -13,10 +13,10 @@
 
 namespace probe {
 
-inline constexpr UINT kDialog = 1;      // buttons One (default) and Two, an edit, a progress bar
-inline constexpr UINT kBox = 2;         // OK only, no system menu
-inline constexpr UINT kMissing = 99;    // no such template
-inline constexpr WORD kIcon = 7;        // one 8 x 2 image
+inline constexpr UINT kDialog = 1;    // buttons One (default) and Two, an edit, a progress bar
+inline constexpr UINT kBox = 2;       // OK only, no system menu
+inline constexpr UINT kMissing = 99;  // no such template
+inline constexpr WORD kIcon = 7;      // one 8 x 2 image
 
 inline constexpr int kOne = 10;
 inline constexpr int kTwo = 11;

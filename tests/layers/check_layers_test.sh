@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs scripts/check-layers on a scratch tree: the clean tree must pass, and each planted
+# include in the table below must fail with a line naming the file, the include and the rule.
+# Usage: bash check_layers_test.sh [path/to/check-layers]
+set -euo pipefail
+check=${1:-"$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/check-layers"}
+[[ -f $check ]] || { echo "no script at $check" >&2; exit 2; }
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+put() { # path lines...
+  mkdir -p "$tree/$(dirname "$1")"
+  printf '%s\n' "${@:2}" >"$tree/$1"
+}
+
+# One clean file or two per layer, using what each layer may reach, including the edges that
+# are easy to get wrong: a bare "x.h" beside the file, res/resource.h alone out of res/,
+# POSIX in platform/serial/ and the simulator, Qt in platform/qt/ and app/.
+put app/app.h '#include "platform/window/wnd.h"'
+put app/main.cpp '#include "app/app.h"' '#include "ui/search_dlg.h"' '#include "protocol/link.h"' \
+  '#include "res/resource.h"' '#include "platform/qt/backend.h"' '#include <QApplication>'
+put ui/search_dlg.h '#include <string_view>' '#include "platform/text/cstring.h"' '#include "platform/window/wnd.h"'
+put ui/search_dlg.cpp '#include "search_dlg.h"' '#include <cstring>' '#include "protocol/link.h"' \
+  '#include "res/resource.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
+put protocol/link.h '#include <cstdint>' '#include "platform/serial/port.h"' '#include "platform/text/cstring.h"' \
+  '#include "res/resource.h"'
+put protocol/link.cpp '#include "link.h"' '#include "platform/serial/message_beep.h"' '#include "platform/beep/beep.h"'
+put res/resource.h '#define IDS_TITLE 1'
+put res/dialogs.h '#include "res/resource.h"'
+put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "platform/window/wnd.h"' \
+  '#include "platform/text/cstring.h"' '#include "platform/wintypes.h"'
+put platform/wintypes.h '#include <cstdint>'
+put platform/text/cstring.h '#include <string>' '#include "platform/wintypes.h"'
+put platform/beep/beep.h '#include "platform/wintypes.h"'
+put platform/serial/port.h '#include <termios.h>' '#include <unistd.h>' '#include "platform/text/cstring.h"' \
+  '#include "platform/beep/beep.h"'
+put platform/serial/message_beep.h '#include "platform/beep/beep.h"'
+put platform/window/wnd.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
+put platform/window/headless/headless.cpp '#include "platform/window/wnd.h"'
+put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/wnd.h"'
+put tools/instrument-sim/sim.h '#include <string>'
+put tools/instrument-sim/sim.cpp '#include <pty.h>' '#include "tools/instrument-sim/sim.h"' '#include "platform/text/cstring.h"'
+# Not checked: tests and benchmarks reach everything.
+put tests/layer_test.cpp '#include <QWidget>' '#include "ui/search_dlg.h"' '#include "protocol/link.h"'
+put bench/sweep.cpp '#include <unistd.h>' '#include "ui/search_dlg.h"'
+
+failed=0
+fail() { echo "FAIL $1: $2"; printf '  | %s\n' "${out[@]}"; failed=1; }
+run() { # runs the check on the scratch tree; sets rc and out
+  local output
+  rc=0
+  output=$(bash "$check" "$tree" 2>&1) || rc=$?
+  mapfile -t out <<<"$output"
+}
+expect_clean() { # case name
+  run
+  [[ $rc == 0 ]] || { fail "$1" "expected exit 0, got $rc"; return; }
+  [[ ${out[*]} =~ ^layers:\ [0-9]+\ files\ checked,\ no\ forbidden\ include$ ]] ||
+    fail "$1" "expected the one summary line"
+}
+
+expect_clean "clean tree without scan/"
+put scan/main.cpp '#include <CLI/CLI.hpp>' '#include <nlohmann/json.hpp>' '#include <unistd.h>' \
+  '#include "protocol/link.h"' '#include "res/resource.h"' '#include "platform/serial/port.h"' \
+  '#include "platform/beep/beep.h"'
+expect_clean "clean tree with scan/"
+
+# case | planted file | its third line | include as reported | rule reported ("-": must pass)
+CASES='
+protocol to ui                  | protocol/planted.cpp                 | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | protocol/ may not reach ui/
+protocol to ui, relative path   | protocol/planted.cpp                 | #include "../ui/search_dlg.h"      | "../ui/search_dlg.h"      | protocol/ may not reach ui/
+protocol to window, in a header | protocol/planted.h                   | #include "platform/window/wnd.h"   | "platform/window/wnd.h"   | protocol/ may not reach platform/window/
+protocol to <sys/ioctl.h>       | protocol/planted.cpp                 | #include <sys/ioctl.h>             | <sys/ioctl.h>             | protocol/ may use only standard C++ headers in <>
+ui to <QWidget>                 | ui/planted.h                         | #include <QWidget>                 | <QWidget>                 | ui/ may use only standard C++ headers in <>
+ui to <unistd.h>, spaced #      | ui/planted.cpp                       |   #  include <unistd.h>            | <unistd.h>                | ui/ may use only standard C++ headers in <>
+ui to platform/qt               | ui/planted.cpp                       | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | ui/ may not reach platform/qt/
+ui to res/ beyond resource.h    | ui/planted.cpp                       | #include "res/dialogs.h"           | "res/dialogs.h"           | ui/ may not reach res/dialogs.h
+ui to app                       | ui/planted.cpp                       | #include "app/app.h"               | "app/app.h"               | ui/ may not reach app/
+serial to ui                    | platform/serial/planted.cpp          | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | platform/serial/ may not reach ui/
+serial to window                | platform/serial/planted.cpp          | #include "platform/window/wnd.h"   | "platform/window/wnd.h"   | platform/serial/ may not reach platform/window/
+window to serial                | platform/window/planted.cpp          | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/window/ may not reach platform/serial/
+window to qt, from a subfolder  | platform/window/headless/planted.cpp | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/window/ may not reach platform/qt/
+text to res                     | platform/text/planted.cpp            | #include "res/resource.h"          | "res/resource.h"          | platform/ may not reach res/
+res to protocol                 | res/planted.cpp                      | #include "protocol/link.h"         | "protocol/link.h"         | res/ may not reach protocol/
+simulator to protocol           | tools/instrument-sim/planted.cpp     | #include "protocol/link.h"         | "protocol/link.h"         | tools/instrument-sim/ may not reach protocol/
+scan to ui                      | scan/planted.cpp                     | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | scan/ may not reach ui/
+scan to <QWidget>               | scan/planted.cpp                     | #include <QWidget>                 | <QWidget>                 | scan/ may not reach Qt, curses or X11 headers
+scan to <ncurses.h>             | scan/planted.cpp                     | #include <ncurses.h>               | <ncurses.h>               | scan/ may not reach Qt, curses or X11 headers
+scan to <X11/Xlib.h>            | scan/planted.h                       | #include <X11/Xlib.h>              | <X11/Xlib.h>              | scan/ may not reach Qt, curses or X11 headers
+app reaches every layer         | app/planted.cpp                      | #include "platform/qt/backend.h"   | -                         | -
+'
+
+trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }
+while IFS='|' read -r name file line shown rule; do
+  trim "$name"; name=$REPLY
+  [[ -n $name ]] || continue
+  trim "$file"; file=$REPLY
+  trim "$shown"; shown=$REPLY
+  trim "$rule"; rule=$REPLY
+  line=${line# }; line=${line%"${line##*[![:space:]]}"} # keep the leading spaces of a spaced #
+  put "$file" '// planted' '#include <cstdint>' "$line"
+  if [[ $rule == - ]]; then
+    expect_clean "$name"
+  else
+    run
+    if [[ $rc != 1 ]]; then
+      fail "$name" "expected exit 1, got $rc"
+    elif ! printf '%s\n' "${out[@]}" | grep -qFx "$file:3: includes $shown: $rule"; then
+      fail "$name" "expected the line '$file:3: includes $shown: $rule'"
+    fi
+  fi
+  rm "$tree/$file"
+done <<<"$CASES"
+
+((failed == 0)) && echo "check-layers: clean tree passes, every planted include is caught"
+exit "$failed"
