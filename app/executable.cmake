@@ -1,7 +1,7 @@
-# The executable instrument-search: the application object and the Qt window backend, with
-# the program's resource tables linked whole (as a Windows module carries its resources).
-add_executable(instrument-search main.cpp $<TARGET_OBJECTS:is_res>)
-target_link_libraries(instrument-search PRIVATE is_app is_qt)
+# The executable instrument-search: the application object, the Qt window backend and the
+# program's resource tables.
+add_executable(instrument-search main.cpp)
+target_link_libraries(instrument-search PRIVATE is_app is_qt is_res)
 install(TARGETS instrument-search RUNTIME DESTINATION bin)
 
 include(${PROJECT_SOURCE_DIR}/packaging/packaging.cmake)

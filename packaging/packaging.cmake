@@ -3,8 +3,8 @@
 set(IS_APP_ID ru.varnist.instrument_search)
 set(IS_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
-add_executable(is_export_icon ${IS_PACKAGING_DIR}/export_icon.cpp $<TARGET_OBJECTS:is_res>)
-target_link_libraries(is_export_icon PRIVATE is_qt)
+add_executable(is_export_icon ${IS_PACKAGING_DIR}/export_icon.cpp)
+target_link_libraries(is_export_icon PRIVATE is_qt is_res)
 
 set(is_icon_files)
 foreach(size 16 32)

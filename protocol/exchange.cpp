@@ -2,7 +2,7 @@
 // validate the reply. Every exchange opens and closes its port; nothing is retried.
 #include <cstring>
 
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 #include "platform/serial/winserial.h"
 #include "protocol/instrument_link.h"
 

@@ -23,6 +23,16 @@
 inline constexpr int CMD_READ_PARAM = 16;
 inline constexpr int REPLY_ERROR = 0x40;
 
+// Error codes that instruments report in an error reply and that have a meaning of their own.
+inline constexpr int INSTRUMENT_NOT_READY = 2;       // not ready for data exchange
+inline constexpr int INSTRUMENT_NO_PARAM = 3;        // request error: the parameter has no description
+inline constexpr int INSTRUMENT_DATA_NOT_READY = 4;  // the data are not ready
+inline constexpr int INSTRUMENT_FAULTY = 255;        // the instrument is faulty
+
+// The ports the probe asks for: COM1 to COM8. A port table has one element more, element 0
+// holding the count.
+inline constexpr int LINK_PORT_COUNT = 8;
+
 inline constexpr int LINK_OK = 0;
 inline constexpr int LINK_NO_REPLY = 256;
 inline constexpr int LINK_BAD_FRAME = 257;
@@ -61,7 +71,7 @@ class CInstrumentLink {
   int m_txLength;
   int m_rxLength;
   int m_portNumber;
-  int m_ports[9];
+  int m_ports[LINK_PORT_COUNT + 1];
   CString m_name;
   CString m_date;
   CString m_maker;

@@ -6,8 +6,7 @@
 
 #include "platform/text/cstring.h"
 #include "platform/window/afxwin.h"
-
-class CInstrumentLink;
+#include "protocol/instrument_link.h"
 
 inline constexpr UINT_PTR SEARCH_TIMER_ID = 1;
 inline constexpr UINT SEARCH_TIMER_PERIOD_MS = 300;
@@ -44,7 +43,7 @@ class CSearchDlg : public CDialog {
   // port table (element 0 the count, element n 1 when COMn is present).
   int m_portCount = 0;
   int m_lastPort = 0;
-  int m_present[9] = {};
+  int m_present[LINK_PORT_COUNT + 1] = {};
   HICON m_hIcon;
 
  private:

@@ -1,33 +1,8 @@
 // The search sweep: Start, the timer ticks and Stop.
 #include "protocol/instrument_link.h"
+#include "protocol/result_text.h"
 #include "res/resource.h"
 #include "ui/search_dlg.h"
-
-namespace {
-
-struct ErrorText {
-  int result;
-  UINT textId;
-};
-
-// Result codes that have a text of their own; every other error is a general exchange error.
-constexpr ErrorText kErrorTexts[] = {
-    {2, IDS_ERR_NOT_READY},
-    {3, IDS_ERR_NO_PARAM},
-    {4, IDS_ERR_NO_DATA},
-    {255, IDS_ERR_FAULTY},
-    {LINK_BAD_FRAME, IDS_ERR_CHECKSUM},
-    {LINK_PORT_ERROR, IDS_ERR_PORT},
-};
-
-UINT ErrorTextId(int result) {
-  for (const ErrorText& entry : kErrorTexts) {
-    if (entry.result == result) return entry.textId;
-  }
-  return IDS_ERR_EXCHANGE;
-}
-
-}  // namespace
 
 void CSearchDlg::OnStart() {
   CInstrumentLink link;
@@ -41,7 +16,7 @@ void CSearchDlg::OnStart() {
   UpdateData(FALSE);
 
   m_lastPort = 0;
-  for (int i = 0; i <= 8; ++i) {
+  for (int i = 0; i <= LINK_PORT_COUNT; ++i) {
     m_present[i] = link.m_ports[i];
     if (m_present[i] != 0) m_lastPort = i;
   }
@@ -155,7 +130,7 @@ void CSearchDlg::AppendText(UINT id) {
 }
 
 void CSearchDlg::AppendErrorLine(int result) {
-  AppendText(ErrorTextId(result));
+  AppendText(LinkResultTextId(result));
   m_log += "\r\n";
 }
 

@@ -1,6 +1,6 @@
 #include "platform/window/backend.h"
 
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 
 namespace window {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 #include "protocol/instrument_link.h"
 #include "tests/integration/simulated_ports.h"
 #include "tests/support/cp1251_matchers.h"

@@ -25,7 +25,7 @@ put ui/search_dlg.cpp '#include "search_dlg.h"' '#include <cstring>' '#include "
   '#include "res/resource.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
 put protocol/link.h '#include <cstdint>' '#include "platform/serial/port.h"' '#include "platform/text/cstring.h"' \
   '#include "res/resource.h"'
-put protocol/link.cpp '#include "link.h"' '#include "platform/serial/message_beep.h"' '#include "platform/beep/beep.h"'
+put protocol/link.cpp '#include "link.h"' '#include "platform/serial/port.h"' '#include "platform/beep/beep.h"'
 put res/resource.h '#define IDS_TITLE 1'
 put res/dialogs.h '#include "res/resource.h"'
 put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "platform/window/wnd.h"' \
@@ -35,7 +35,6 @@ put platform/text/cstring.h '#include <string>' '#include "platform/wintypes.h"'
 put platform/beep/beep.h '#include "platform/wintypes.h"'
 put platform/serial/port.h '#include <termios.h>' '#include <unistd.h>' '#include "platform/text/cstring.h"' \
   '#include "platform/beep/beep.h"'
-put platform/serial/message_beep.h '#include "platform/beep/beep.h"'
 put platform/window/wnd.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
 put platform/window/headless/headless.cpp '#include "platform/window/wnd.h"'
 put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/wnd.h"'

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/search_app.h"
+#include "platform/beep/message_beep.h"
 #include "platform/serial/fake_device.h"
-#include "platform/serial/message_beep.h"
 #include "platform/window/headless/headless_backend.h"
 #include "res/resource.h"
 #include "ui/search_dlg.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "link_fixture.h"
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "link_fixture.h"
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 #include "tests/support/instrument_frames.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link_fixture.h"
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 #include "tests/support/cp1251_matchers.h"
 #include "tests/support/instrument_frames.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 #include "search_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/serial/message_beep.h"
+#include "platform/beep/message_beep.h"
 
 #include <utility>
 
