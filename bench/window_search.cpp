@@ -71,14 +71,14 @@ std::vector<Clock::time_point> TickStarts(const std::vector<Clock::time_point>& 
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !painted_) {
-      painted_ = true;
-      at_ = Clock::now();
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      at = Clock::now();
     }
     return QObject::eventFilter(watched, event);
   }
-  bool painted_ = false;
-  Clock::time_point at_;
+  bool painted = false;
+  Clock::time_point at;
 };
 
 }  // namespace
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     HWND main = dialog.m_hWnd;
     qt_window::DialogWidget& widget = *qt_window::DialogPeerOf(*main)->widget;
     widget.installEventFilter(&firstPaint);
-    if (!QTest::qWaitFor([&] { return firstPaint.painted_; }, 10000)) std::fprintf(stderr, "no paint\n");
+    if (!QTest::qWaitFor([&] { return firstPaint.painted; }, 10000)) std::fprintf(stderr, "no paint\n");
     auto* start = static_cast<QPushButton*>(qt_window::ControlWidgetOf(*GetDlgItem(main, IDC_START)));
     cpuThreadStart = CpuSeconds(RUSAGE_THREAD);
     cpuProcessStart = CpuSeconds(RUSAGE_SELF);
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("platform                      %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
-  std::printf("start-up to first paint       %.1f ms\n", Ms(firstPaint.at_ - processStart));
+  std::printf("start-up to first paint       %.1f ms\n", Ms(firstPaint.at - processStart));
   std::printf("complete one-port search      %.3f s (ideal 257 x 300 ms = 77.100 s)\n",
               Ms(searchEnd - searchStart) / 1000);
   std::printf("polling ticks seen            %zu (256 expected)\n", ticks.size());

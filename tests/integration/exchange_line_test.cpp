@@ -28,15 +28,15 @@ Bytes NameReply(const std::string& text) {
 class ExchangeLineTest : public test_support::SimulatedPortsTest {
  protected:
   int Exchange(int address, int param, int dataCount = 0) {
-    return link.Exchange(address, CMD_READ_PARAM, param, 0, dataCount);
+    return link_.Exchange(address, CMD_READ_PARAM, param, 0, dataCount);
   }
 
-  CInstrumentLink link;
+  CInstrumentLink link_;
 };
 
 TEST_F(ExchangeLineTest, SilenceEndsTheReadAfterTheTotalTimeout) {
   ASSERT_TRUE(Simulate("address 5 param 1 silent\naddress 5 name ZRN101\n"));
-  link.m_portNumber = 1;
+  link_.m_portNumber = 1;
   struct Case {
     const char* name;
     int address;
@@ -54,15 +54,15 @@ TEST_F(ExchangeLineTest, SilenceEndsTheReadAfterTheTotalTimeout) {
 
 TEST_F(ExchangeLineTest, PacedReplyArrivesWholeAndEndsTheReadEarly) {
   ASSERT_TRUE(Simulate("delay 5\naddress 5 name ZRN101\n"));
-  link.m_portNumber = 1;
-  std::fill(std::begin(link.m_rxFrame), std::end(link.m_rxFrame), BYTE{0xA5});
+  link_.m_portNumber = 1;
+  std::fill(std::begin(link_.m_rxFrame), std::end(link_.m_rxFrame), BYTE{0xA5});
   int result = -1;
   const double ms = MillisecondsOf([&] { result = Exchange(5, kParamName); });
 
   EXPECT_EQ(result, LINK_OK);
-  EXPECT_EQ(link.m_rxLength, 14);
-  EXPECT_EQ(RxBytes(link, 0, 14), NameReply("ZRN101"));
-  EXPECT_EQ(RxBytes(link, 14, 128), Bytes(114, 0));
+  EXPECT_EQ(link_.m_rxLength, 14);
+  EXPECT_EQ(RxBytes(link_, 0, 14), NameReply("ZRN101"));
+  EXPECT_EQ(RxBytes(link_, 14, 128), Bytes(114, 0));
   // Reaction, 14 characters at 9600 baud and the 40 ms interval; the read must not sit out
   // its 200 ms total once the reply has stopped.
   EXPECT_GE(ms, 5 + 14 * 1.04 + 40 - 2);
@@ -93,7 +93,7 @@ TEST_F(ExchangeLineTest, PauseInsideAReplyCutsItOnlyWhenLongerThanTheInterval) {
 
     // The rest of a cut reply is on the line by now; the next exchange must not take it
     // for the start of its own reply.
-    ASSERT_TRUE(simulator->WaitUntilAnswered(1, std::chrono::seconds(2)));
+    ASSERT_TRUE(simulator_->WaitUntilAnswered(1, std::chrono::seconds(2)));
     CInstrumentLink next;
     next.m_portNumber = 1;
     EXPECT_EQ(next.Exchange(5, CMD_READ_PARAM, kParamDate, 0, 0), LINK_OK);
@@ -111,17 +111,17 @@ TEST_F(ExchangeLineTest, ControlAndFlowBytesPassUnchangedBothWays) {
     scenario += "address " + std::to_string(b) + " param " + std::to_string(b) + " data 000A0D1113FF\n";
   }
   ASSERT_TRUE(Simulate(scenario));
-  link.m_portNumber = 1;
-  std::copy(special.begin(), special.end(), link.m_txData);
+  link_.m_portNumber = 1;
+  std::copy(special.begin(), special.end(), link_.m_txData);
   for (const BYTE b : special) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{b});
-    const std::size_t requestsBefore = simulator->Requests(1).size();
-    EXPECT_EQ(link.Exchange(b, b, b, b, static_cast<int>(special.size())), LINK_OK);
+    const std::size_t requestsBefore = simulator_->Requests(1).size();
+    EXPECT_EQ(link_.Exchange(b, b, b, b, static_cast<int>(special.size())), LINK_OK);
 
-    const std::vector<Bytes> requests = simulator->Requests(1);
+    const std::vector<Bytes> requests = simulator_->Requests(1);
     ASSERT_EQ(requests.size(), requestsBefore + 1);
     EXPECT_EQ(requests.back(), sim::EncodeFrame(b, b, b, b, special));
-    EXPECT_EQ(RxBytes(link, 0, static_cast<std::size_t>(link.m_rxLength)), sim::EncodeFrame(b, b, b, b, special));
+    EXPECT_EQ(RxBytes(link_, 0, static_cast<std::size_t>(link_.m_rxLength)), sim::EncodeFrame(b, b, b, b, special));
   }
 }
 

@@ -45,7 +45,7 @@ TEST_F(HangUpLineTest, DeviceVanishingDuringAnExchange) {
               Bytes(reply.begin(), reply.begin() + static_cast<long>(c.arrived)));
     // A hang-up ends the read at once instead of after the 200 ms of a silent line.
     EXPECT_LT(ms, 180.0);
-    EXPECT_TRUE(simulator->IsHungUp(1));
+    EXPECT_TRUE(simulator_->IsHungUp(1));
 
     // The device is gone: the next exchange cannot open it, beeps and says so.
     const long beeps = MessageBeepCount();
@@ -62,7 +62,7 @@ TEST_F(HangUpLineTest, DeviceVanishingDuringIdentifyKeepsWhatWasRead) {
   EXPECT_THAT(link.m_date, Cp1251Eq(""));
   // The date request went unanswered, so the maker is never asked for.
   EXPECT_THAT(link.m_maker, Cp1251Eq(""));
-  EXPECT_EQ(simulator->Requests(1).size(), 2u);
+  EXPECT_EQ(simulator_->Requests(1).size(), 2u);
 
   CInstrumentLink gone;
   EXPECT_EQ(gone.Identify(1, 5), LINK_PORT_ERROR);
@@ -77,7 +77,7 @@ TEST_F(HangUpLineTest, ProbeAfterADeviceVanishedMidSearch) {
   // The search polls COM2 and the adapter is pulled out under the exchange.
   CInstrumentLink tick;
   EXPECT_EQ(tick.Identify(2, 5), LINK_NO_REPLY);
-  ASSERT_TRUE(simulator->IsHungUp(2));
+  ASSERT_TRUE(simulator_->IsHungUp(2));
 
   // The next Start finds the run broken at COM2; COM1 still answers.
   CInstrumentLink again;
@@ -94,7 +94,7 @@ TEST_F(HangUpLineTest, ProbesWhileADeviceVanishes) {
   const std::array<int, 9> all = {3, 1, 1, 1, 0, 0, 0, 0, 0};
   const std::array<int, 9> broken = {1, 1, 0, 0, 0, 0, 0, 0, 0};
   std::set<std::array<int, 9>> seen;
-  std::thread puller([&] { simulator->HangUp(2); });
+  std::thread puller([&] { simulator_->HangUp(2); });
   for (int probe = 0; probe < 50; ++probe) {
     CInstrumentLink link;
     link.FindPorts();

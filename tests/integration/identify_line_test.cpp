@@ -31,7 +31,7 @@ TEST_F(IdentifyLineTest, WorkedIdentityTravelsAsThreeRequests) {
   EXPECT_THAT(link.m_name, Cp1251Eq("ВАРНИСТ ЗРН-101"));
   EXPECT_THAT(link.m_date, Cp1251Eq("15.03.03"));
   EXPECT_THAT(link.m_maker, Cp1251Eq("НПП \"ВЕЛТРА\""));
-  EXPECT_THAT(simulator->Requests(1), ElementsAreArray({kAskName5, kAskDate5, kAskMaker5}));
+  EXPECT_THAT(simulator_->Requests(1), ElementsAreArray({kAskName5, kAskDate5, kAskMaker5}));
 }
 
 TEST_F(IdentifyLineTest, OutcomesOfTheIdentityRequests) {
@@ -66,13 +66,13 @@ TEST_F(IdentifyLineTest, OutcomesOfTheIdentityRequests) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t before = simulator->Requests(1).size();
+    const std::size_t before = simulator_->Requests(1).size();
     CInstrumentLink link;
     EXPECT_EQ(link.Identify(1, c.address), c.result);
     EXPECT_THAT(link.m_name, Cp1251Eq(c.nameText));
     EXPECT_THAT(link.m_date, Cp1251Eq(c.date));
     EXPECT_THAT(link.m_maker, Cp1251Eq(c.maker));
-    EXPECT_EQ(simulator->Requests(1).size() - before, c.requests);
+    EXPECT_EQ(simulator_->Requests(1).size() - before, c.requests);
   }
 }
 
@@ -108,7 +108,7 @@ TEST_F(IdentifyLineTest, FindPortsCountsTheUnbrokenRunFromCom1) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Simulate(c.scenario));
-    if (c.hangUp) simulator->HangUp(c.hangUp);
+    if (c.hangUp) simulator_->HangUp(c.hangUp);
     const long beeps = MessageBeepCount();
     CInstrumentLink link;
     link.FindPorts();

@@ -18,7 +18,7 @@ namespace test_support {
 class SimulatedPortsTest : public ::testing::Test {
  protected:
   ~SimulatedPortsTest() override {
-    simulator.reset();
+    simulator_.reset();
     MapPorts("");
   }
 
@@ -30,8 +30,8 @@ class SimulatedPortsTest : public ::testing::Test {
       ADD_FAILURE() << error;
       return false;
     }
-    simulator = std::make_unique<sim::Simulator>(*scenario);
-    MapPorts(simulator->PortMap());
+    simulator_ = std::make_unique<sim::Simulator>(*scenario);
+    MapPorts(simulator_->PortMap());
     return true;
   }
 
@@ -41,7 +41,7 @@ class SimulatedPortsTest : public ::testing::Test {
     RescanSerialPorts();
   }
 
-  std::unique_ptr<sim::Simulator> simulator;
+  std::unique_ptr<sim::Simulator> simulator_;
 };
 
 // Milliseconds that `action` took on the wall clock.

@@ -16,9 +16,9 @@ namespace {
 
 class StartupTest : public ::testing::Test {
  protected:
-  window::HeadlessBackend windows;
-  serial::FakeDevice device;
-  serial::ScopedBackend installed{device};
+  window::HeadlessBackend windows_;
+  serial::FakeDevice device_;
+  serial::ScopedBackend installed_{device_};
 };
 
 TEST_F(StartupTest, InitInstanceReturnsFalseAfterEachWayOut) {
@@ -42,15 +42,15 @@ TEST_F(StartupTest, InitInstanceReturnsFalseAfterEachWayOut) {
     SCOPED_TRACE(c.name);
     CSearchApp app;
     HWND mainWindow = nullptr;
-    windows.PushModalScript([&](HWND dlg) {
+    windows_.PushModalScript([&](HWND dlg) {
       mainWindow = dlg;
       EXPECT_EQ(AfxGetMainWnd(), CWnd::FromHandle(dlg));
       c.close(dlg);
     });
-    const int runs = windows.ModalRuns();
+    const int runs = windows_.ModalRuns();
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(windows.ModalRuns(), runs + 1);
-    EXPECT_EQ(windows.AbandonedRuns(), 0);
+    EXPECT_EQ(windows_.ModalRuns(), runs + 1);
+    EXPECT_EQ(windows_.AbandonedRuns(), 0);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_FALSE(IsWindow(mainWindow));
     EXPECT_FALSE(window::HasPendingTicks());
@@ -59,10 +59,10 @@ TEST_F(StartupTest, InitInstanceReturnsFalseAfterEachWayOut) {
 
 TEST_F(StartupTest, EntryRoutineRunsTheMainWindowOnceAndExits) {
   CSearchApp app;
-  windows.PushModalScript([](HWND dlg) { window::PressEscape(dlg); });
+  windows_.PushModalScript([](HWND dlg) { window::PressEscape(dlg); });
   EXPECT_EQ(AfxWinMain(), 0);
-  EXPECT_EQ(windows.ModalRuns(), 1);
-  EXPECT_EQ(windows.AbandonedRuns(), 0);
+  EXPECT_EQ(windows_.ModalRuns(), 1);
+  EXPECT_EQ(windows_.AbandonedRuns(), 0);
 }
 
 TEST_F(StartupTest, HelpKeyReachesTheApplicationsHelpHandler) {
@@ -80,7 +80,7 @@ TEST_F(StartupTest, HelpKeyReachesTheApplicationsHelpHandler) {
     const std::unique_ptr<CWinApp> app = c.make();
     CSearchDlg dialog;
     app->m_pMainWnd = &dialog;
-    windows.PushModalScript([&](HWND dlg) {
+    windows_.PushModalScript([&](HWND dlg) {
       const long before = MessageBeepCount();
       window::PressHelpKey(dlg);
       EXPECT_EQ(MessageBeepCount() - before, c.beeps);

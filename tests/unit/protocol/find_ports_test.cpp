@@ -61,18 +61,18 @@ TEST_F(LinkTest, FindPortsRecordsTheUnbrokenRunFromCom1) {
     EXPECT_EQ(MessageBeepCount(), beepsBefore) << "a probe never beeps";
   }
   // Each case's device has given way to the fixture's again, on which COM1 alone is present.
-  link.FindPorts();
-  EXPECT_EQ(PortsOf(link), (Table{1, 1, 0, 0, 0, 0, 0, 0, 0}));
+  link_.FindPorts();
+  EXPECT_EQ(PortsOf(link_), (Table{1, 1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(LinkTest, SecondProbeStartsFromAClearedTable) {
-  for (int n = 1; n <= 8; ++n) device.SetPresence(n, Presence::kPresent);
-  link.FindPorts();
-  ASSERT_EQ(PortsOf(link), (Table{8, 1, 1, 1, 1, 1, 1, 1, 1}));
+  for (int n = 1; n <= 8; ++n) device_.SetPresence(n, Presence::kPresent);
+  link_.FindPorts();
+  ASSERT_EQ(PortsOf(link_), (Table{8, 1, 1, 1, 1, 1, 1, 1, 1}));
 
-  device.SetPresence(3, Presence::kAbsent);
-  link.FindPorts();
-  EXPECT_EQ(PortsOf(link), (Table{2, 1, 1, 0, 0, 0, 0, 0, 0}));
+  device_.SetPresence(3, Presence::kAbsent);
+  link_.FindPorts();
+  EXPECT_EQ(PortsOf(link_), (Table{2, 1, 1, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -55,11 +55,11 @@ TEST_F(LinkTest, RequestFramesCarryHeaderDataAndWrappingChecksum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::copy(c.data.begin(), c.data.end(), link.m_txData);
-    link.Exchange(c.address, c.command, c.param, c.element, static_cast<int>(c.data.size()));
-    ASSERT_FALSE(device.Writes().empty());
-    EXPECT_EQ(device.Writes().back(), c.expected);
-    EXPECT_EQ(link.m_txLength, static_cast<int>(c.expected.size()));
+    std::copy(c.data.begin(), c.data.end(), link_.m_txData);
+    link_.Exchange(c.address, c.command, c.param, c.element, static_cast<int>(c.data.size()));
+    ASSERT_FALSE(device_.Writes().empty());
+    EXPECT_EQ(device_.Writes().back(), c.expected);
+    EXPECT_EQ(link_.m_txLength, static_cast<int>(c.expected.size()));
   }
 }
 
@@ -73,24 +73,24 @@ TEST_F(LinkTest, DataCountsThatDoNotFitTheFrameAreRefusedBeforeTheLine) {
                         {"one past the frame", LINK_MAX_DATA + 1, false},
                         {"huge", 1 << 30, false},
                         {"largest that fits", LINK_MAX_DATA, true}};
-  for (int i = 0; i < LINK_MAX_DATA; ++i) link.m_txData[i] = static_cast<BYTE>(i * 7);
+  for (int i = 0; i < LINK_MAX_DATA; ++i) link_.m_txData[i] = static_cast<BYTE>(i * 7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t writesBefore = device.Writes().size();
+    const std::size_t writesBefore = device_.Writes().size();
     const long beepsBefore = MessageBeepCount();
-    const int result = link.Exchange(5, 16, 0, 0, c.dataCount);
-    EXPECT_EQ(device.OpenPorts(), 0);
+    const int result = link_.Exchange(5, 16, 0, 0, c.dataCount);
+    EXPECT_EQ(device_.OpenPorts(), 0);
     EXPECT_EQ(MessageBeepCount(), beepsBefore);
     if (!c.sent) {
       EXPECT_EQ(result, LINK_BAD_FRAME);
-      EXPECT_EQ(device.Writes().size(), writesBefore);
+      EXPECT_EQ(device_.Writes().size(), writesBefore);
       continue;
     }
     EXPECT_EQ(result, LINK_NO_REPLY);
-    ASSERT_EQ(device.Writes().size(), writesBefore + 1);
-    const std::string data(link.m_txData, link.m_txData + c.dataCount);
-    EXPECT_EQ(device.Writes().back(), Frame(5, 16, 0, 0, data));
-    EXPECT_EQ(link.m_txLength, LINK_BUFFER_SIZE);
+    ASSERT_EQ(device_.Writes().size(), writesBefore + 1);
+    const std::string data(link_.m_txData, link_.m_txData + c.dataCount);
+    EXPECT_EQ(device_.Writes().back(), Frame(5, 16, 0, 0, data));
+    EXPECT_EQ(link_.m_txLength, LINK_BUFFER_SIZE);
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
     SCOPED_TRACE(c.name);
     CInstrumentLink fresh;
     fresh.m_portNumber = 1;
-    device.QueueReply(c.reply);
+    device_.QueueReply(c.reply);
     EXPECT_EQ(fresh.Exchange(c.address, 16, c.param, c.element, 0), c.expected);
   }
 }
@@ -155,10 +155,10 @@ TEST_F(LinkTest, RepliesValidateInOrderIntoResultCodes) {
 // m_txData[0] as the checksum; it is primed to match, so only the bound rejects the reply.
 TEST_F(LinkTest, LengthFieldBeyondTheBufferIsRefusedBeforeAnyByteIsSummed) {
   const Bytes reply = {0x00, 0x05, 0xFD, 0x03, 0x10, 0x01, 0x00};
-  link.m_txData[0] = test_support::Sum(reply);
-  device.QueueReply(reply);
-  EXPECT_EQ(link.Exchange(5, 16, 1, 0, 0), LINK_BAD_FRAME);
-  EXPECT_EQ(link.m_rxLength, 1025);
+  link_.m_txData[0] = test_support::Sum(reply);
+  device_.QueueReply(reply);
+  EXPECT_EQ(link_.Exchange(5, 16, 1, 0, 0), LINK_BAD_FRAME);
+  EXPECT_EQ(link_.m_rxLength, 1025);
 }
 
 }  // namespace

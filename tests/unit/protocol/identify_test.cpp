@@ -23,17 +23,17 @@ using test_support::ParamReply;
 constexpr int kAddress = 9;
 
 TEST_F(LinkTest, IdentifyAsksForParams012OnItsPort) {
-  device.SetPresence(4, Presence::kPresent);
-  device.SetResponder([](int, const Bytes& request) { return ParamReply(200, request[5], "X"); });
+  device_.SetPresence(4, Presence::kPresent);
+  device_.SetResponder([](int, const Bytes& request) { return ParamReply(200, request[5], "X"); });
 
-  EXPECT_EQ(link.Identify(4, 200), LINK_OK);
+  EXPECT_EQ(link_.Identify(4, 200), LINK_OK);
 
-  EXPECT_EQ(link.m_portNumber, 4);
+  EXPECT_EQ(link_.m_portNumber, 4);
   const std::vector<Bytes> expected = {test_support::Frame(200, 16, 0, 0, ""), test_support::Frame(200, 16, 1, 0, ""),
                                        test_support::Frame(200, 16, 2, 0, "")};
-  EXPECT_EQ(device.Writes(), expected);
-  EXPECT_EQ(device.OpenAttempts(), (std::vector<int>{4, 4, 4}));
-  EXPECT_EQ(device.OpenPorts(), 0);
+  EXPECT_EQ(device_.Writes(), expected);
+  EXPECT_EQ(device_.OpenAttempts(), (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(device_.OpenPorts(), 0);
 }
 
 // Each case answers its own param with `data`; the other params answer "-".
@@ -85,12 +85,12 @@ TEST_F(LinkTest, IdentityTextsFollowTheModelDateAndMakerRules) {
 // the frame on the line.
 TEST_F(LinkTest, ModelNumberReachesPastAShortReply) {
   const Bytes reply = test_support::Concat(ParamReply(kAddress, 0, "ZRN"), {'Q', 'R', 'S'});
-  device.QueueReply(reply);
-  ASSERT_EQ(link.Identify(1, kAddress), LINK_OK);
+  device_.QueueReply(reply);
+  ASSERT_EQ(link_.Identify(1, kAddress), LINK_OK);
   std::string expected = Cp1251("ВАРНИСТ ЗРН-");
   expected += static_cast<char>(reply[10]);
   expected += "QR";
-  EXPECT_EQ(link.m_name.Bytes(), expected);
+  EXPECT_EQ(link_.m_name.Bytes(), expected);
 }
 
 // "old" marks a string Identify did not touch.
@@ -139,10 +139,10 @@ TEST_F(LinkTest, OutcomesLeaveTheStringsOfWhatWasRead) {
 
 TEST_F(LinkTest, IdentifyOnAPortThatWillNotOpenBeepsOnceAndReportsIt) {
   const long beepsBefore = MessageBeepCount();
-  EXPECT_EQ(link.Identify(2, kAddress), LINK_PORT_ERROR);
+  EXPECT_EQ(link_.Identify(2, kAddress), LINK_PORT_ERROR);
   EXPECT_EQ(MessageBeepCount(), beepsBefore + 1);
-  EXPECT_TRUE(link.m_name.IsEmpty());
-  EXPECT_EQ(device.OpenAttempts(), std::vector<int>{2});
+  EXPECT_TRUE(link_.m_name.IsEmpty());
+  EXPECT_EQ(device_.OpenAttempts(), std::vector<int>{2});
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ class LinkTest : public ::testing::Test {
   using Presence = serial::FakeDevice::Presence;
 
   LinkTest() {
-    device.SetPresence(1, Presence::kPresent);
-    link.m_portNumber = 1;
+    device_.SetPresence(1, Presence::kPresent);
+    link_.m_portNumber = 1;
   }
 
-  serial::FakeDevice device;
-  serial::ScopedBackend installed{device};
-  CInstrumentLink link;
+  serial::FakeDevice device_;
+  serial::ScopedBackend installed_{device_};
+  CInstrumentLink link_;
 };

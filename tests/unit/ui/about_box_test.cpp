@@ -14,7 +14,7 @@ TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
   expected.LoadString(IDS_ABOUT_TEXT);
   ASSERT_GT(expected.GetLength(), 255);
   CAboutBox box;
-  windows.PushModalScript([&](HWND about) {
+  windows_.PushModalScript([&](HWND about) {
     EXPECT_THAT(Cp1251ToUtf8(about->Text()), "О программе");
     EXPECT_EQ(ControlText(about, IDC_LOG), expected.Bytes());
     EXPECT_THAT(std::string(ControlText(about, IDC_LOG)).substr(0, 23), Cp1251Eq("Программа предназначена"));
@@ -25,7 +25,7 @@ TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
     window::PressEscape(about);
   });
   box.DoModal();
-  EXPECT_EQ(windows.AbandonedRuns(), 0);
+  EXPECT_EQ(windows_.AbandonedRuns(), 0);
 }
 
 TEST_F(SearchDialogTest, AboutBoxClosesByEachOfItsWays) {
@@ -43,7 +43,7 @@ TEST_F(SearchDialogTest, AboutBoxClosesByEachOfItsWays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CAboutBox box;
-    windows.PushModalScript(c.close);
+    windows_.PushModalScript(c.close);
     EXPECT_EQ(box.DoModal(), c.result);
   }
 }
@@ -60,7 +60,7 @@ TEST_F(SearchDialogTest, AboutBoxDisablesTheMainWindowOnlyWhileItRuns) {
     SCOPED_TRACE(way.name);
     RunDialog([&](HWND dlg) {
       std::string logInBox;
-      windows.PushModalScript([&](HWND about) {
+      windows_.PushModalScript([&](HWND about) {
         EXPECT_FALSE(IsWindowEnabled(dlg));
         // Input to the disabled main window is dropped.
         window::ClickButton(dlg, IDC_START);

@@ -60,17 +60,17 @@ TEST_F(SearchDialogTest, AboutCommandsStopAndOpenTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int runsBefore = windows.ModalRuns();
+    const int runsBefore = windows_.ModalRuns();
     RunDialog([&](HWND dlg) {
-      if (c.opensAbout) windows.PushModalScript([](HWND about) { window::PressEscape(about); });
+      if (c.opensAbout) windows_.PushModalScript([](HWND about) { window::PressEscape(about); });
       SendMessageA(dlg, WM_SYSCOMMAND, c.command, 0);
       EXPECT_THAT(Log(dlg), Cp1251Eq(c.opensAbout ? kStopLineAtStart : ""));
       EXPECT_TRUE(Enabled(dlg, IDC_START));
       EXPECT_FALSE(Enabled(dlg, IDC_STOP));
       window::ClickButton(dlg, IDC_EXIT);
     });
-    EXPECT_EQ(windows.ModalRuns() - runsBefore, c.opensAbout ? 2 : 1);
-    EXPECT_EQ(windows.AbandonedRuns(), 0);
+    EXPECT_EQ(windows_.ModalRuns() - runsBefore, c.opensAbout ? 2 : 1);
+    EXPECT_EQ(windows_.AbandonedRuns(), 0);
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(SearchDialogTest, AboutDuringASearchStopsIt) {
     window::ClickButton(dlg, IDC_START);
     Tick(dlg, 3);
     std::string logWhileOpen;
-    windows.PushModalScript([&](HWND about) {
+    windows_.PushModalScript([&](HWND about) {
       logWhileOpen = Log(dlg);
       EXPECT_FALSE(IsWindowEnabled(dlg));
       EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
@@ -96,7 +96,7 @@ TEST_F(SearchDialogTest, AboutDuringASearchStopsIt) {
     EXPECT_THAT(Log(dlg), Cp1251Eq(afterStop));
     EXPECT_EQ(Progress(dlg).pos, 3);
 
-    windows.PushModalScript([](HWND about) { window::PressEnter(about); });
+    windows_.PushModalScript([](HWND about) { window::PressEnter(about); });
     window::ChooseSystemCommand(dlg, IDM_ABOUT);
     EXPECT_THAT(Log(dlg), Cp1251Eq(afterStop + "Поиск остановлен, порт COM1, сетевой номер 3\r\n"));
     window::ClickButton(dlg, IDC_EXIT);
@@ -110,7 +110,7 @@ TEST_F(SearchDialogTest, WindowSystemCommandsGoToTheDefaultHandling) {
     window::ChooseSystemCommand(dlg, SC_RESTORE);
     EXPECT_FALSE(IsIconic(dlg));
     window::ChooseSystemCommand(dlg, SC_MOVE);
-    EXPECT_EQ(windows.MoveRequests(), 1);
+    EXPECT_EQ(windows_.MoveRequests(), 1);
     EXPECT_EQ(Log(dlg), "");
     EXPECT_FALSE(dlg->IsEnding());
     window::ClickButton(dlg, IDC_EXIT);
@@ -202,16 +202,16 @@ TEST_F(SearchDialogTest, MinimisedWindowPaintsItsIconCentred) {
   const Case cases[] = {{100, 50, 34, 9}, {0, 0, -15, -15}, {479, 250, 224, 109}};
   RunDialog([&](HWND dlg) {
     window::Paint(dlg);
-    EXPECT_TRUE(windows.Drawn().empty());
+    EXPECT_TRUE(windows_.Drawn().empty());
     window::ChooseSystemCommand(dlg, SC_MINIMIZE);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-      windows.SetClientSize(c.width, c.height);
+      windows_.SetClientSize(c.width, c.height);
       window::Paint(dlg);
-      ASSERT_FALSE(windows.Drawn().empty());
-      EXPECT_EQ(windows.Drawn().back().x, c.x);
-      EXPECT_EQ(windows.Drawn().back().y, c.y);
-      EXPECT_EQ(windows.Drawn().back().icon, LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
+      ASSERT_FALSE(windows_.Drawn().empty());
+      EXPECT_EQ(windows_.Drawn().back().x, c.x);
+      EXPECT_EQ(windows_.Drawn().back().y, c.y);
+      EXPECT_EQ(windows_.Drawn().back().icon, LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
     }
     window::ClickButton(dlg, IDC_EXIT);
   });

@@ -27,33 +27,33 @@ class SearchDialogTest : public ::testing::Test {
   using Answer = std::function<Bytes(int address, int param)>;
 
   SearchDialogTest() {
-    device.SetResponder([this](int com, const Bytes& request) -> Bytes {
+    device_.SetResponder([this](int com, const Bytes& request) -> Bytes {
       const int address = request[1];
-      const auto found = instruments.find({com, address});
-      return found == instruments.end() ? Bytes{} : found->second(address, request[5]);
+      const auto found = instruments_.find({com, address});
+      return found == instruments_.end() ? Bytes{} : found->second(address, request[5]);
     });
   }
 
   void PresentPorts(int count) {
-    for (int com = 1; com <= count; ++com) device.SetPresence(com, serial::FakeDevice::Presence::kPresent);
+    for (int com = 1; com <= count; ++com) device_.SetPresence(com, serial::FakeDevice::Presence::kPresent);
   }
 
   // An instrument that answers the three identity requests with these data bytes.
   void PlaceInstrument(int com, int address, std::string name, std::string date, std::string maker) {
-    instruments[{com, address}] = [=](int addr, int param) {
+    instruments_[{com, address}] = [=](int addr, int param) {
       const std::string& data = param == 0 ? name : param == 1 ? date : maker;
       return test_support::ParamReply(addr, param, data);
     };
   }
 
-  void PlaceInstrument(int com, int address, Answer answer) { instruments[{com, address}] = std::move(answer); }
+  void PlaceInstrument(int com, int address, Answer answer) { instruments_[{com, address}] = std::move(answer); }
 
   // Runs a fresh main dialog as the application's main window, as start-up does; `script`
   // acts inside its modal run. Returns DoModal's result.
   INT_PTR RunDialog(std::function<void(HWND)> script) {
     CSearchDlg dialog;
-    app.m_pMainWnd = &dialog;
-    windows.PushModalScript(std::move(script));
+    app_.m_pMainWnd = &dialog;
+    windows_.PushModalScript(std::move(script));
     return dialog.DoModal();
   }
 
@@ -64,7 +64,7 @@ class SearchDialogTest : public ::testing::Test {
   static CSearchDlg& Object(HWND dialog) { return static_cast<CSearchDlg&>(*CWnd::FromHandle(dialog)); }
 
   void Tick(HWND dialog, int count = 1) {
-    for (int i = 0; i < count; ++i) windows.FireTimer(dialog, SEARCH_TIMER_ID);
+    for (int i = 0; i < count; ++i) windows_.FireTimer(dialog, SEARCH_TIMER_ID);
   }
 
   static std::string Cp1251(std::string_view utf8) { return test_support::Cp1251(utf8); }
@@ -72,9 +72,9 @@ class SearchDialogTest : public ::testing::Test {
     return "Обнаружено последовательных портов: " + std::to_string(count) + "\r\n";
   }
 
-  CWinApp app;
-  window::HeadlessBackend windows;
-  serial::FakeDevice device;
-  serial::ScopedBackend installed{device};
-  std::map<std::pair<int, int>, Answer> instruments;
+  CWinApp app_;
+  window::HeadlessBackend windows_;
+  serial::FakeDevice device_;
+  serial::ScopedBackend installed_{device_};
+  std::map<std::pair<int, int>, Answer> instruments_;
 };

@@ -62,9 +62,9 @@ TEST_F(SearchDialogTest, EveryLineIsShownAsItIsAppended) {
   PlaceInstrument(1, 0, "PVT205", "150304", "PLANT1");
   RunDialog([&](HWND dlg) {
     window::ClickButton(dlg, IDC_START);
-    const std::size_t before = windows.TextChanges().size();
+    const std::size_t before = windows_.TextChanges().size();
     Tick(dlg);
-    const auto& changes = windows.TextChanges();
+    const auto& changes = windows_.TextChanges();
     ASSERT_EQ(changes.size(), before + 2);
     EXPECT_THAT(changes[before].text, Cp1251Eq(std::string(kPortsFound1) + kHeader1));
     EXPECT_THAT(changes[before + 1].text, Cp1251Eq(std::string(kPortsFound1) + kHeader1 +
@@ -81,11 +81,11 @@ TEST_F(SearchDialogTest, NoPortFoundCompletesOnTheFirstTick) {
     EXPECT_EQ(Progress(dlg).high, 0);
     EXPECT_FALSE(Enabled(dlg, IDC_START));
     EXPECT_TRUE(Enabled(dlg, IDC_STOP));
-    const auto opensBefore = device.OpenAttempts().size();
+    const auto opensBefore = device_.OpenAttempts().size();
 
     Tick(dlg);
     EXPECT_THAT(Log(dlg), Cp1251Eq(std::string("Обнаружено последовательных портов: 0\r\n") + kDone));
-    EXPECT_EQ(device.OpenAttempts().size(), opensBefore);
+    EXPECT_EQ(device_.OpenAttempts().size(), opensBefore);
     EXPECT_TRUE(Enabled(dlg, IDC_START));
     EXPECT_FALSE(Enabled(dlg, IDC_STOP));
     EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
@@ -117,11 +117,11 @@ TEST_F(SearchDialogTest, TwoPortsAreSweptOneAfterTheOther) {
     const std::string firstPort = std::string("Обнаружено последовательных портов: 2\r\n") + kHeader1 + kNoneFound;
     EXPECT_THAT(Log(dlg), Cp1251Eq(firstPort));
 
-    const auto opensBefore = device.OpenAttempts().size();
+    const auto opensBefore = device_.OpenAttempts().size();
     Tick(dlg);  // tick 257 polls COM2 address 0
     EXPECT_THAT(Log(dlg), Cp1251Eq(firstPort + "Последовательный порт COM2\r\n"));
-    EXPECT_EQ(device.OpenAttempts().back(), 2);
-    EXPECT_EQ(device.OpenAttempts().size(), opensBefore + 1);
+    EXPECT_EQ(device_.OpenAttempts().back(), 2);
+    EXPECT_EQ(device_.OpenAttempts().size(), opensBefore + 1);
 
     Tick(dlg, 255);
     EXPECT_TRUE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
@@ -266,8 +266,8 @@ TEST_F(SearchDialogTest, StartAfterStopBeginsANewSearch) {
     EXPECT_EQ(Progress(dlg).pos, 0);
     Tick(dlg);
     EXPECT_THAT(Log(dlg), Cp1251Eq(std::string("Обнаружено последовательных портов: 2\r\n") + kHeader1));
-    EXPECT_EQ(device.Writes().back()[1], 0);  // address 0 polled again
-    EXPECT_EQ(device.OpenAttempts().back(), 1);
+    EXPECT_EQ(device_.Writes().back()[1], 0);  // address 0 polled again
+    EXPECT_EQ(device_.OpenAttempts().back(), 1);
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -278,13 +278,13 @@ TEST_F(SearchDialogTest, TimerMessageWithAnotherIdChangesNothing) {
     window::ClickButton(dlg, IDC_START);
     Tick(dlg, 2);
     const std::string log(Log(dlg));
-    const auto opens = device.OpenAttempts().size();
+    const auto opens = device_.OpenAttempts().size();
     SendMessageA(dlg, WM_TIMER, 2, 0);
     EXPECT_EQ(Log(dlg), log);
     EXPECT_EQ(Progress(dlg).pos, 2);
-    EXPECT_EQ(device.OpenAttempts().size(), opens);
+    EXPECT_EQ(device_.OpenAttempts().size(), opens);
     Tick(dlg);  // the sweep goes on at address 2
-    EXPECT_EQ(device.Writes().back()[1], 2);
+    EXPECT_EQ(device_.Writes().back()[1], 2);
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -294,15 +294,15 @@ TEST_F(SearchDialogTest, PortThatVanishesGivesAnErrorLineAndABeepPerAddress) {
   RunDialog([&](HWND dlg) {
     window::ClickButton(dlg, IDC_START);
     Tick(dlg, 10);
-    device.SetPresence(1, serial::FakeDevice::Presence::kAbsent);
+    device_.SetPresence(1, serial::FakeDevice::Presence::kAbsent);
     const long beeps = MessageBeepCount();
-    const int rung = windows.Beeps();
+    const int rung = windows_.Beeps();
 
     Tick(dlg, 246);  // addresses 10 to 255
     const std::string portError = Cp1251("Ошибка доступа к последовательному порту\r\n");
     EXPECT_EQ(CountOf(Log(dlg), portError), 246);
     EXPECT_EQ(MessageBeepCount() - beeps, 246);
-    EXPECT_EQ(windows.Beeps() - rung, 246);
+    EXPECT_EQ(windows_.Beeps() - rung, 246);
     const std::string log(Log(dlg));
     EXPECT_EQ(log.substr(log.size() - portError.size() - Cp1251(kNoneFound).size()), portError + Cp1251(kNoneFound));
     EXPECT_EQ(Progress(dlg).pos, 256);

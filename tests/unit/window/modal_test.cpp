@@ -26,7 +26,7 @@ TEST_F(WindowTest, OwnerIsDisabledWhileANestedDialogRuns) {
     main.onOne = [&](CProbeDlg& self) {
       if (c.ownerDisabledBefore) self.EnableWindow(FALSE);
       CProbeDlg box(probe::kBox, c.explicitParent ? &self : nullptr);
-      windows.PushModalScript([&](HWND boxWindow) {
+      windows_.PushModalScript([&](HWND boxWindow) {
         EXPECT_FALSE(IsWindowEnabled(self.m_hWnd));
         // Input to the disabled owner is dropped.
         window::ClickButton(self.m_hWnd, probe::kTwo);
@@ -42,7 +42,7 @@ TEST_F(WindowTest, OwnerIsDisabledWhileANestedDialogRuns) {
     });
     EXPECT_EQ(nestedResult, IDOK);
     EXPECT_THAT(main.calls, ::testing::ElementsAre("one", "cancel"));
-    EXPECT_EQ(windows.AbandonedRuns(), 0);
+    EXPECT_EQ(windows_.AbandonedRuns(), 0);
   }
 }
 
@@ -55,21 +55,21 @@ TEST_F(WindowTest, RunThatCannotBeMadeFailsWithoutAWindow) {
   window::InstallBackend(nullptr);
   CProbeDlg noBackend;
   EXPECT_EQ(noBackend.DoModal(), -1);
-  window::InstallBackend(&windows);
-  EXPECT_EQ(windows.ModalRuns(), 0);
+  window::InstallBackend(&windows_);
+  EXPECT_EQ(windows_.ModalRuns(), 0);
 }
 
 TEST_F(WindowTest, DialogEndedDuringInitialisationRunsNoLoop) {
   CProbeDlg dialog;
   dialog.onInit = [](CProbeDlg& self) { self.EndDialog(7); };
   EXPECT_EQ(dialog.DoModal(), 7);
-  EXPECT_EQ(windows.ModalRuns(), 0);
+  EXPECT_EQ(windows_.ModalRuns(), 0);
 }
 
 TEST_F(WindowTest, LoopLeftWithoutEndDialogFailsTheRun) {
   CProbeDlg dialog;
   EXPECT_EQ(dialog.DoModal(), -1);
-  EXPECT_EQ(windows.AbandonedRuns(), 1);
+  EXPECT_EQ(windows_.AbandonedRuns(), 1);
   EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 

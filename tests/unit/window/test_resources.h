@@ -68,11 +68,11 @@ class CProbeDlg : public CDialog {
 class WindowTest : public ::testing::Test {
  protected:
   INT_PTR Run(CProbeDlg& dialog, std::function<void(HWND)> script) {
-    windows.PushModalScript(std::move(script));
+    windows_.PushModalScript(std::move(script));
     return dialog.DoModal();
   }
 
   static CProbeDlg& Probe(HWND dialog) { return static_cast<CProbeDlg&>(*CWnd::FromHandle(dialog)); }
 
-  window::HeadlessBackend windows;
+  window::HeadlessBackend windows_;
 };
