@@ -4,7 +4,9 @@
 
 #include "platform/beep/message_beep.h"
 #include "platform/serial/winserial.h"
+#include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
+#include "protocol/line_settings.h"
 
 namespace {
 
@@ -13,8 +15,6 @@ DCB s_lineSettings;
 COMMTIMEOUTS s_timeouts;
 
 constexpr DWORD kQueueSize = 64;
-constexpr DWORD kReadSize = 256;
-constexpr int kClearedReplyBytes = 128;
 
 // "\\.\COM" followed by the port number in decimal, without leading zeros.
 struct DeviceName {
@@ -29,42 +29,6 @@ DeviceName ComDeviceName(int portNumber) {
 }
 
 bool OpenFailed(HANDLE handle) { return handle == INVALID_HANDLE_VALUE || handle == nullptr; }
-
-// 9600 baud, 8 data bits, no parity, one stop bit. No flow control of any kind and DTR and
-// RTS held off, so a three-wire cable suffices; zero bytes are kept, every frame starts with one.
-void FillLineSettings() {
-  std::memset(&s_lineSettings, 0, sizeof s_lineSettings);
-  s_lineSettings.DCBlength = sizeof s_lineSettings;
-  s_lineSettings.BaudRate = 9600;
-  s_lineSettings.fBinary = 1;
-  s_lineSettings.fParity = 0;
-  s_lineSettings.fOutxCtsFlow = 0;
-  s_lineSettings.fOutxDsrFlow = 0;
-  s_lineSettings.fDtrControl = DTR_CONTROL_DISABLE;
-  s_lineSettings.fDsrSensitivity = 0;
-  s_lineSettings.fTXContinueOnXoff = 0;
-  s_lineSettings.fOutX = 0;
-  s_lineSettings.fInX = 0;
-  s_lineSettings.fErrorChar = 0;
-  s_lineSettings.fNull = 0;
-  s_lineSettings.fRtsControl = RTS_CONTROL_DISABLE;
-  s_lineSettings.fAbortOnError = 0;
-  s_lineSettings.XonLim = 0;
-  s_lineSettings.XoffLim = 0;
-  s_lineSettings.ByteSize = 8;
-  s_lineSettings.Parity = NOPARITY;
-  s_lineSettings.StopBits = ONESTOPBIT;
-}
-
-// A read ends 40 ms after the latest byte, or 200 ms after it began; a write of n bytes gets
-// 10 ms per byte plus 100 ms.
-void FillTimeouts() {
-  s_timeouts.ReadIntervalTimeout = 40;
-  s_timeouts.ReadTotalTimeoutMultiplier = 0;
-  s_timeouts.ReadTotalTimeoutConstant = 200;
-  s_timeouts.WriteTotalTimeoutMultiplier = 10;
-  s_timeouts.WriteTotalTimeoutConstant = 100;
-}
 
 }  // namespace
 
@@ -88,21 +52,21 @@ bool CInstrumentLink::TransferRequest() {
     MessageBeep(MB_OK);
     return false;
   }
-  FillLineSettings();
+  FillLinkLineSettings(s_lineSettings);
   SetCommState(g_hPort, &s_lineSettings);
-  FillTimeouts();
+  FillLinkTimeouts(s_timeouts);
   SetCommTimeouts(g_hPort, &s_timeouts);
   SetupComm(g_hPort, kQueueSize, kQueueSize);
   SetCommMask(g_hPort, EV_RXCHAR | EV_TXEMPTY);
 
   // A silent line leaves a zero length field behind; bytes from 128 on keep what an earlier
   // reply left there.
-  std::memset(m_rxFrame, 0, kClearedReplyBytes);
+  ClearReplyFrame(m_rxFrame);
   m_rxLength = 0;
 
   DWORD count = 0;
   WriteFile(g_hPort, m_txFrame, static_cast<DWORD>(m_txLength), &count, nullptr);
-  ReadFile(g_hPort, m_rxFrame, kReadSize, &count, nullptr);
+  ReadFile(g_hPort, m_rxFrame, LINK_READ_SIZE, &count, nullptr);
   CloseHandle(g_hPort);
   return true;
 }

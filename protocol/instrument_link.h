@@ -80,11 +80,4 @@ class CInstrumentLink {
   void BuildRequest(int address, int command, int param, int element, int dataCount);
   bool TransferRequest();
   int ValidateReply(int address, int param, int element);
-
-  void CollectText(CString& text) const;
-  bool FrameHolds(int first, const char* letters) const;
-  void ApplyModelRule();
-  void AppendModelNumber();
-  void ApplyDateRule();
-  void ApplyMakerRule();
 };
