@@ -115,10 +115,10 @@ int main(int argc, char** argv) {
   double cpuProcess = 0;
   QTimer::singleShot(0, [&] {
     HWND main = dialog.m_hWnd;
-    qt_window::DialogWidget& widget = *qt_window::DialogPeerOf(*main)->widget;
+    qt_window::DialogWidget& widget = *qt_window::DialogPeerOf(*window::WindowOf(main))->widget;
     widget.installEventFilter(&firstPaint);
     if (!QTest::qWaitFor([&] { return firstPaint.painted; }, 10000)) std::fprintf(stderr, "no paint\n");
-    auto* start = static_cast<QPushButton*>(qt_window::ControlWidgetOf(*GetDlgItem(main, IDC_START)));
+    auto* start = static_cast<QPushButton*>(qt_window::ControlWidgetOf(*window::WindowOf(GetDlgItem(main, IDC_START))));
     cpuThreadStart = CpuSeconds(RUSAGE_THREAD);
     cpuProcessStart = CpuSeconds(RUSAGE_SELF);
     searchStart = Clock::now();

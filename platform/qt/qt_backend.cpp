@@ -46,7 +46,7 @@ class FocusReporter : public QObject {
     if (event->type() == QEvent::FocusIn) {
       window::FocusMovedTo(dialog_, control_);
       // Tab or a click onto a push button makes it the one Enter presses: show it so.
-      if (window::IsLiveWindow(dialog_)) ShowDefaultButton(*dialog_);
+      if (const window::Window* dialog = window::WindowOf(dialog_)) ShowDefaultButton(*dialog);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -73,9 +73,10 @@ QFont FontOf(const window::DialogTemplate& dialogTemplate) {
   return TemplateFont(font.typeface, font.pointSize, font.weight, font.italic != 0);
 }
 
-std::vector<SystemMenuEntry> SystemMenuEntriesOf(HWND dialog) {
+std::vector<SystemMenuEntry> SystemMenuEntriesOf(HWND handle) {
   std::vector<SystemMenuEntry> entries;
-  if (!window::IsLiveWindow(dialog) || !dialog->Menu()) return entries;
+  const window::Window* dialog = window::WindowOf(handle);
+  if (!dialog || !dialog->Menu()) return entries;
   for (const window::MenuItem& item : dialog->Menu()->items) {
     const bool separator = (item.flags & MF_SEPARATOR) != 0;
     const auto command = static_cast<unsigned>(item.id);
@@ -88,10 +89,10 @@ std::vector<SystemMenuEntry> SystemMenuEntriesOf(HWND dialog) {
 void AttachControlWidgets(window::Window& dialog, DialogWidget& widget, BaseUnits units) {
   for (const auto& control : dialog.Controls()) {
     QWidget* controlWidget = CreateControlWidget(*control, widget, units);
-    new FocusReporter(&dialog, control.get(), *controlWidget);
+    new FocusReporter(dialog.Handle(), control->Handle(), *controlWidget);
     if (IsPushButton(*control)) {
       const int id = control->Id();
-      HWND handle = &dialog;
+      const HWND handle = dialog.Handle();
       QObject::connect(static_cast<QPushButton*>(controlWidget), &QPushButton::clicked, controlWidget,
                        [handle, id] { window::ClickButton(handle, id); });
     }
@@ -102,7 +103,7 @@ void AttachControlWidgets(window::Window& dialog, DialogWidget& widget, BaseUnit
 }
 
 void AttachSystemMenu(window::Window& dialog, DialogWidget& widget) {
-  HWND handle = &dialog;
+  const HWND handle = dialog.Handle();
   if (dialog.Menu()) {
     new SystemMenuPopup(
         widget, [handle] { return SystemMenuEntriesOf(handle); },
@@ -129,7 +130,7 @@ void QtBackend::CreateDialogWindow(window::Window& dialog) {
   const window::DialogTemplate& dialogTemplate = *dialog.Dialog();
   DialogPeer* ownerPeer = dialog.Owner() ? DialogPeerOf(*dialog.Owner()) : nullptr;
   auto peer = std::make_unique<DialogPeer>();
-  peer->widget = std::make_unique<DialogWidget>(&dialog, ownerPeer ? ownerPeer->widget.get() : nullptr);
+  peer->widget = std::make_unique<DialogWidget>(dialog.Handle(), ownerPeer ? ownerPeer->widget.get() : nullptr);
   DialogWidget& widget = *peer->widget;
   widget.setWindowFlags(WindowFlagsOf(dialog));
   const QFont font = FontOf(dialogTemplate);
@@ -202,7 +203,7 @@ void QtBackend::StartTimer(window::Window& dialog, UINT_PTR id, UINT periodMs) {
   if (!peer) return;
   std::unique_ptr<TickTimer>& timer = peer->timers[id];
   if (!timer) {
-    HWND handle = &dialog;
+    const HWND handle = dialog.Handle();
     timer = std::make_unique<TickTimer>([handle, id] {
       window::QueueTimerTick(handle, id);
       window::DeliverPendingTicks();

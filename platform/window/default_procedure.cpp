@@ -11,12 +11,12 @@ LRESULT DialogManager(Window& dialog, UINT message, WPARAM wParam, LPARAM lParam
   Backend* backend = CurrentBackend();
   switch (message) {
     case WM_CLOSE:
-      return SendMessageA(&dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     case WM_SYSCOMMAND:
       // The low four bits of a system command are the system's own.
       switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-          return SendMessageA(&dialog, WM_CLOSE, 0, 0);
+          return SendMessageA(dialog.Handle(), WM_CLOSE, 0, 0);
         case SC_MINIMIZE:
           if (backend && dialog.IsSystemCommandAvailable(SC_MINIMIZE)) backend->Minimize(dialog);
           return 0;

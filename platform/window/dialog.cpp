@@ -6,12 +6,12 @@
 
 namespace window {
 
-std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, Window* owner) {
+std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner) {
   auto dialog = std::make_unique<Window>(dialogTemplate, attached, owner);
   for (const ControlTemplate& controlTemplate : dialogTemplate.controls) {
     auto control = std::make_unique<Window>(controlTemplate, *dialog);
     auto wrapper = std::make_unique<CWnd>();
-    wrapper->m_hWnd = control.get();
+    wrapper->m_hWnd = control->Handle();
     control->AdoptWrapper(std::move(wrapper));
     dialog->AddControl(std::move(control));
   }
@@ -44,20 +44,22 @@ INT_PTR CDialog::DoModal() {
   const bool disableOwner = ::IsWindowEnabled(owner) != FALSE;
   if (disableOwner) ::EnableWindow(owner, FALSE);
 
-  // The dialog object owns its window until DestroyDialogWindow.
-  window::Window* dialog = window::BuildDialog(*dialogTemplate, this, owner).release();
-  m_hWnd = dialog;
-  backend->CreateDialogWindow(*dialog);
-  window::PushActiveDialog(*dialog);
-  if (SendMessage(WM_INITDIALOG, 0, 0)) window::MoveFocus(*dialog, window::FirstTabStop(*dialog));
-  if (!dialog->IsEnding()) {
-    dialog->SetInModalLoop(true);
-    backend->RunModalLoop(*dialog);
-    dialog->SetInModalLoop(false);
+  // The dialog object owns its window until DestroyDialogWindow; only this object destroys it,
+  // so `dialog` stays valid to the end of the run.
+  m_window = window::BuildDialog(*dialogTemplate, this, owner);
+  window::Window& dialog = *m_window;
+  m_hWnd = dialog.Handle();
+  backend->CreateDialogWindow(dialog);
+  window::PushActiveDialog(dialog);
+  if (SendMessage(WM_INITDIALOG, 0, 0)) window::MoveFocus(dialog, window::FirstTabStop(dialog));
+  if (!dialog.IsEnding()) {
+    dialog.SetInModalLoop(true);
+    backend->RunModalLoop(dialog);
+    dialog.SetInModalLoop(false);
   }
   // A loop that the window system broke off without EndDialog counts as a failed run.
-  const INT_PTR result = dialog->IsEnding() ? dialog->Result() : -1;
-  window::PopActiveDialog(*dialog);
+  const INT_PTR result = dialog.IsEnding() ? dialog.Result() : -1;
+  window::PopActiveDialog(dialog);
 
   if (disableOwner) ::EnableWindow(owner, TRUE);
   DestroyDialogWindow();
@@ -65,22 +67,23 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::DestroyDialogWindow() {
-  HWND dialog = m_hWnd;
-  if (!window::IsLiveWindow(dialog) || dialog->Attached() != this) return;
-  window::DropTimersOf(*dialog);
-  if (window::Backend* backend = window::CurrentBackend()) backend->DestroyDialogWindow(*dialog);
+  if (!m_window) return;
+  window::DropTimersOf(*m_window);
+  if (window::Backend* backend = window::CurrentBackend()) backend->DestroyDialogWindow(*m_window);
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
   m_hWnd = nullptr;
-  delete dialog;
+  // The controls go first, then the dialog; each frees its handle as it goes.
+  m_window.reset();
 }
 
 void CDialog::EndDialog(int result) {
-  if (!window::IsLiveWindow(m_hWnd)) return;
-  const bool wasEnding = m_hWnd->IsEnding();
-  m_hWnd->MarkEnding(result);
-  if (!wasEnding && m_hWnd->InModalLoop()) {
-    if (window::Backend* backend = window::CurrentBackend()) backend->EndModalLoop(*m_hWnd);
+  window::Window* dialog = window::WindowOf(m_hWnd);
+  if (!dialog) return;
+  const bool wasEnding = dialog->IsEnding();
+  dialog->MarkEnding(result);
+  if (!wasEnding && dialog->InModalLoop()) {
+    if (window::Backend* backend = window::CurrentBackend()) backend->EndModalLoop(*dialog);
   }
 }
 

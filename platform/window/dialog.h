@@ -1,6 +1,8 @@
 // CDialog: a modal dialog built from its template, with the base dialog's routing.
 #pragma once
 
+#include <memory>
+
 #include "platform/window/wnd.h"
 
 using INT_PTR = std::intptr_t;
@@ -41,4 +43,6 @@ class CDialog : public CWnd {
 
   UINT m_templateId;
   CWnd* m_pParentWnd;
+  // The dialog's window (m_hWnd names it) from DoModal until the run has ended.
+  std::unique_ptr<window::Window> m_window;
 };

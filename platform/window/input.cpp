@@ -5,9 +5,16 @@
 namespace window {
 namespace {
 
+// The dialog `handle` names, or null when it names none (a control, or a window that is gone).
+Window* DialogOf(HWND handle) {
+  Window* window = WindowOf(handle);
+  return window && window->IsDialog() ? window : nullptr;
+}
+
 // Keys, clicks and system commands reach only a live dialog that is enabled and not ending.
-bool TakesInput(HWND dialog) {
-  return IsLiveWindow(dialog) && dialog->IsDialog() && dialog->IsEnabled() && !dialog->IsEnding();
+Window* InputTarget(HWND handle) {
+  Window* dialog = DialogOf(handle);
+  return dialog && dialog->IsEnabled() && !dialog->IsEnding() ? dialog : nullptr;
 }
 
 bool IsPushButton(const Window* control) {
@@ -19,23 +26,26 @@ bool WantsEnter(const Window* control) {
          (control->Style() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
 }
 
-void SendClicked(Window& dialog, Window& button) {
-  SendMessageA(&dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button.Id()), BN_CLICKED),
-               reinterpret_cast<LPARAM>(&button));
+// As on Windows, lParam carries the button's handle.
+void SendClicked(const Window& dialog, const Window& button) {
+  SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(button.Id()), BN_CLICKED),
+               static_cast<LPARAM>(button.Handle().Value()));
 }
 
 }  // namespace
 
-void ClickButton(HWND dialog, int controlId) {
-  if (!TakesInput(dialog)) return;
+void ClickButton(HWND handle, int controlId) {
+  Window* dialog = InputTarget(handle);
+  if (!dialog) return;
   Window* button = dialog->FindControl(controlId);
   if (!IsPushButton(button) || !button->IsEnabled()) return;
   MoveFocus(*dialog, button);
   SendClicked(*dialog, *button);
 }
 
-void PressEnter(HWND dialog) {
-  if (!TakesInput(dialog)) return;
+void PressEnter(HWND handle) {
+  const Window* dialog = InputTarget(handle);
+  if (!dialog) return;
   Window* focus = dialog->Focus();
   if (WantsEnter(focus)) return;
   Window* button = IsPushButton(focus) ? focus : dialog->DefaultButton();
@@ -44,32 +54,35 @@ void PressEnter(HWND dialog) {
 }
 
 void PressEscape(HWND dialog) {
-  if (!TakesInput(dialog)) return;
+  if (!InputTarget(dialog)) return;
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 void PressHelpKey(HWND dialog) {
-  if (!TakesInput(dialog)) return;
+  if (!InputTarget(dialog)) return;
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_HELP), 0), 0);
 }
 
 void ChooseSystemCommand(HWND dialog, UINT command) {
-  if (!TakesInput(dialog)) return;
+  if (!InputTarget(dialog)) return;
   SendMessageA(dialog, WM_SYSCOMMAND, command, 0);
 }
 
-void FocusMovedTo(HWND dialog, HWND control) {
-  if (!IsLiveWindow(dialog) || !dialog->IsDialog()) return;
-  if (control && (control->Parent() != dialog || !control->IsEnabled())) return;
+void FocusMovedTo(HWND dialogHandle, HWND controlHandle) {
+  Window* dialog = DialogOf(dialogHandle);
+  if (!dialog) return;
+  // A control that is gone cannot take the focus; the null handle means no control has it.
+  Window* control = WindowOf(controlHandle);
+  if (controlHandle && (!control || control->Parent() != dialog || !control->IsEnabled())) return;
   dialog->SetFocusControl(control);
 }
 
-void MinimizedChanged(HWND dialog, bool minimized) {
-  if (IsLiveWindow(dialog) && dialog->IsDialog()) dialog->SetMinimized(minimized);
+void MinimizedChanged(HWND handle, bool minimized) {
+  if (Window* dialog = DialogOf(handle)) dialog->SetMinimized(minimized);
 }
 
 void Paint(HWND dialog) {
-  if (IsLiveWindow(dialog) && dialog->IsDialog()) SendMessageA(dialog, WM_PAINT, 0, 0);
+  if (DialogOf(dialog)) SendMessageA(dialog, WM_PAINT, 0, 0);
 }
 
 }  // namespace window

@@ -8,12 +8,17 @@
 
 namespace window {
 
+// The window table (window_table.cpp): a window takes a slot as it is constructed and frees it
+// as it is destroyed; from then on its handle, and every copy of it, names no window.
+HWND AddToWindowTable(Window& window);
+void RemoveFromWindowTable(HWND handle);
+
 // The default handling of a message: the dialog manager's for a dialog, the control class's
 // procedure for a control.
 LRESULT DefaultProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Builds a dialog and its controls (with their class-library wrappers) from a template.
-std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, Window* owner);
+std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner);
 
 void SetWindowTextBytes(Window& window, std::string_view text);
 // Moves the focus within `dialog` and tells the backend; null: no control has it.

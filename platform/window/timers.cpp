@@ -10,8 +10,10 @@
 namespace window {
 namespace {
 
+// A tick keeps the dialog's handle: a tick of a dialog that is gone names no window, not even
+// one made since in the same place.
 struct PendingTick {
-  Window* dialog;
+  HWND dialog;
   UINT_PTR id;
   bool operator==(const PendingTick&) const = default;
 };
@@ -24,7 +26,8 @@ std::vector<PendingTick>& Pending() {
 void DropPending(const PendingTick& tick) { std::erase(Pending(), tick); }
 
 bool Deliverable(const PendingTick& tick) {
-  return IsLiveWindow(tick.dialog) && !tick.dialog->IsEnding() && tick.dialog->IsTimerRunning(tick.id);
+  const Window* dialog = WindowOf(tick.dialog);
+  return dialog && !dialog->IsEnding() && dialog->IsTimerRunning(tick.id);
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ bool DeliverPendingTicks() {
 bool HasPendingTicks() { return !Pending().empty(); }
 
 void DropTimersOf(Window& dialog) {
-  std::erase_if(Pending(), [&](const PendingTick& tick) { return tick.dialog == &dialog; });
+  std::erase_if(Pending(), [&](const PendingTick& tick) { return tick.dialog == dialog.Handle(); });
   auto& timers = dialog.MutableTimers();
   while (!timers.empty()) {
     const UINT_PTR id = timers.begin()->first;
@@ -61,16 +64,18 @@ void DropTimersOf(Window& dialog) {
 
 }  // namespace window
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC) {
-  if (!window::IsLiveWindow(window) || !window->IsDialog()) return 0;
+UINT_PTR SetTimer(HWND handle, UINT_PTR id, UINT elapseMs, TIMERPROC) {
+  window::Window* window = window::WindowOf(handle);
+  if (!window || !window->IsDialog()) return 0;
   window->MutableTimers()[id] = elapseMs;
   if (window::Backend* backend = window::CurrentBackend()) backend->StartTimer(*window, id, elapseMs);
   return id;
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id) {
-  if (!window::IsLiveWindow(window) || window->MutableTimers().erase(id) == 0) return FALSE;
-  window::DropPending({window, id});
+BOOL KillTimer(HWND handle, UINT_PTR id) {
+  window::Window* window = window::WindowOf(handle);
+  if (!window || window->MutableTimers().erase(id) == 0) return FALSE;
+  window::DropPending({handle, id});
   if (window::Backend* backend = window::CurrentBackend()) backend->StopTimer(*window, id);
   return TRUE;
 }

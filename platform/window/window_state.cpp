@@ -1,18 +1,13 @@
 #include "platform/window/window_state.h"
 
 #include <cstring>
-#include <unordered_set>
 
 #include "platform/text/codepage1251.h"
+#include "platform/window/layer.h"
 #include "platform/window/wnd.h"
 
 namespace window {
 namespace {
-
-std::unordered_set<const Window*>& LiveWindows() {
-  static std::unordered_set<const Window*> windows;
-  return windows;
-}
 
 ControlKind KindOf(const ControlTemplate& control) {
   if (std::strcmp(control.windowClass, kButtonClass) == 0) {
@@ -29,7 +24,7 @@ ControlKind KindOf(const ControlTemplate& control) {
 
 }  // namespace
 
-Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, Window* owner)
+Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner)
     : kind_(ControlKind::kDialog),
       dialogTemplate_(&dialogTemplate),
       attached_(attached),
@@ -37,9 +32,9 @@ Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, Window* own
       text_(Utf8ToCp1251(dialogTemplate.caption ? dialogTemplate.caption : "")),
       enabled_((dialogTemplate.style & WS_DISABLED) == 0) {
   if (dialogTemplate.style & WS_SYSMENU) {
-    menu_ = std::make_unique<SystemMenu>(SystemMenu{this, StandardSystemMenuItems()});
+    menu_ = std::make_unique<SystemMenu>(SystemMenu{StandardSystemMenuItems()});
   }
-  LiveWindows().insert(this);
+  handle_ = AddToWindowTable(*this);
 }
 
 Window::Window(const ControlTemplate& controlTemplate, Window& dialog)
@@ -52,15 +47,13 @@ Window::Window(const ControlTemplate& controlTemplate, Window& dialog)
   } else if (controlTemplate.text) {
     text_ = Utf8ToCp1251(controlTemplate.text);
   }
-  LiveWindows().insert(this);
+  handle_ = AddToWindowTable(*this);
 }
 
 Window::~Window() {
   controls_.clear();
-  LiveWindows().erase(this);
+  RemoveFromWindowTable(handle_);
 }
-
-bool IsLiveWindow(const Window* window) { return window && LiveWindows().count(window) != 0; }
 
 int Window::Id() const { return controlTemplate_ ? controlTemplate_->id : 0; }
 

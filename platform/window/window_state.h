@@ -1,7 +1,26 @@
 // A window of the dialog layer: a dialog built from its template, or one of its controls.
 // The layer keeps every piece of state here (texts, enabled states, focus, progress, timers,
 // icons, the system menu); a backend mirrors it on screen and reads it from these accessors.
-// HWND is a pointer to one of these.
+//
+// Who owns a window, from creation to destruction:
+// - CDialog::DoModal builds the dialog and its controls from the template (BuildDialog) and
+//   keeps the dialog in its own unique_ptr (CDialog::m_window) for the run. Each control is
+//   held by its dialog (Controls()), and each control holds its class-library wrapper (a CWnd
+//   that only it refers to). A backend's peer (its widgets) is held by the window it mirrors.
+// - A window takes a slot of the window table when it is constructed; its handle (Handle(),
+//   also CWnd::m_hWnd) is the only name that the program, the backends and the tests keep.
+// - When the modal run has ended, CDialog::DoModal destroys the dialog (and ~CDialog does, if
+//   the object goes first): its timers stop and pending ticks go, the backend drops its peers
+//   (Backend::DestroyDialogWindow), m_hWnd becomes null and the unique_ptr is reset, which
+//   destroys the controls and then the dialog. Each destructor frees its window's slot.
+// - From then on the window's handles, and copies of them kept anywhere, name nothing: every
+//   window call refuses them (0 / FALSE / null), input and timer ticks for them are dropped,
+//   CWnd::FromHandle and WindowOf give null. They may still be copied and compared, and they
+//   never equal the handle of a window made later, whatever slot or memory it takes.
+// - A Window* or Window& (from WindowOf, or passed to a backend) is valid only until the
+//   window is destroyed, which can happen inside any message that ends a modal run: whatever
+//   outlives the current call (a widget's callback, a pending tick) keeps the handle and looks
+//   the window up again each time.
 #pragma once
 
 #include <map>
@@ -33,7 +52,6 @@ struct MenuItem {
 };
 
 struct SystemMenu {
-  Window* owner;
   std::vector<MenuItem> items;
 };
 
@@ -44,19 +62,26 @@ class BackendPeer {
 };
 
 struct PaintContext {
-  Window* window;
+  HWND window;
 };
+
+// The window `handle` names, or null when the handle is null or its window is gone.
+Window* WindowOf(HWND handle);
+// The handle of `window`, or the null handle for null.
+HWND HandleOf(const Window* window);
 
 class Window {
  public:
   // A dialog from its template, with all its controls. `attached` is the class-library object.
-  Window(const DialogTemplate& dialogTemplate, CWnd* attached, Window* owner);
+  Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner);
   // A control of `dialog`.
   Window(const ControlTemplate& controlTemplate, Window& dialog);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // This window's name, from its construction until its destruction.
+  HWND Handle() const { return handle_; }
   bool IsDialog() const { return kind_ == ControlKind::kDialog; }
   ControlKind Kind() const { return kind_; }
   // The dialog's template; null for a control.
@@ -73,8 +98,8 @@ class Window {
   HICON Icon(WPARAM which) const;
   // A control: its dialog. A dialog: null.
   Window* Parent() const { return parent_; }
-  // A dialog: the window disabled while this one runs modally, or null.
-  Window* Owner() const { return owner_; }
+  // A dialog: the window disabled while this one runs modally, or null (also once it is gone).
+  Window* Owner() const { return WindowOf(owner_); }
   const std::vector<std::unique_ptr<Window>>& Controls() const { return controls_; }
   Window* FindControl(int id) const;
   // A dialog: the control with the keyboard focus, or null when none has it.
@@ -111,12 +136,13 @@ class Window {
   void SetInModalLoop(bool running) { inModalLoop_ = running; }
 
  private:
+  HWND handle_;
   ControlKind kind_;
   const DialogTemplate* dialogTemplate_ = nullptr;
   const ControlTemplate* controlTemplate_ = nullptr;
   CWnd* attached_ = nullptr;
   Window* parent_ = nullptr;
-  Window* owner_ = nullptr;
+  HWND owner_;
   std::string text_;
   bool enabled_ = true;
   ProgressState progress_;
@@ -133,9 +159,6 @@ class Window {
   std::unique_ptr<CWnd> wrapper_;
   std::unique_ptr<BackendPeer> peer_;
 };
-
-// Whether `window` exists (built and not yet destroyed).
-bool IsLiveWindow(const Window* window);
 
 // The system menu of a dialog as Windows offers it, in Russian, before the program edits it.
 std::vector<MenuItem> StandardSystemMenuItems();

@@ -47,16 +47,18 @@ Window* FirstTabStop(const Window& dialog) {
 
 }  // namespace window
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!window::IsLiveWindow(window)) return 0;
+LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  window::Window* window = window::WindowOf(handle);
+  if (!window) return 0;
   if (CWnd* object = window->Attached()) return object->WindowProc(message, wParam, lParam);
   return window::DefaultProcedure(*window, message, wParam, lParam);
 }
 
-BOOL IsWindow(HWND window) { return window::IsLiveWindow(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND handle) { return window::WindowOf(handle) ? TRUE : FALSE; }
 
-BOOL EnableWindow(HWND window, BOOL enable) {
-  if (!window::IsLiveWindow(window)) return FALSE;
+BOOL EnableWindow(HWND handle, BOOL enable) {
+  window::Window* window = window::WindowOf(handle);
+  if (!window) return FALSE;
   const BOOL wasDisabled = window->IsEnabled() ? FALSE : TRUE;
   if (window->IsEnabled() == (enable != FALSE)) return wasDisabled;
   window->SetEnabled(enable != FALSE);
@@ -67,36 +69,43 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   return wasDisabled;
 }
 
-BOOL IsWindowEnabled(HWND window) { return window::IsLiveWindow(window) && window->IsEnabled() ? TRUE : FALSE; }
-
-HWND GetDlgItem(HWND dialog, int controlId) {
-  return window::IsLiveWindow(dialog) ? dialog->FindControl(controlId) : nullptr;
+BOOL IsWindowEnabled(HWND handle) {
+  const window::Window* window = window::WindowOf(handle);
+  return window && window->IsEnabled() ? TRUE : FALSE;
 }
 
-HWND SetFocus(HWND control) {
-  if (!window::IsLiveWindow(control) || !control->Parent() || !control->IsEnabled()) return nullptr;
+HWND GetDlgItem(HWND dialog, int controlId) {
+  const window::Window* window = window::WindowOf(dialog);
+  return window ? window::HandleOf(window->FindControl(controlId)) : nullptr;
+}
+
+HWND SetFocus(HWND handle) {
+  window::Window* control = window::WindowOf(handle);
+  if (!control || !control->Parent() || !control->IsEnabled()) return nullptr;
   window::Window& dialog = *control->Parent();
-  HWND previous = dialog.Focus();
+  const HWND previous = window::HandleOf(dialog.Focus());
   window::MoveFocus(dialog, control);
   return previous;
 }
 
 HWND GetFocus() {
-  window::Window* dialog = window::ActiveDialog();
-  return dialog ? dialog->Focus() : nullptr;
+  const window::Window* dialog = window::ActiveDialog();
+  return dialog ? window::HandleOf(dialog->Focus()) : nullptr;
 }
 
-HMENU GetSystemMenu(HWND window, BOOL revert) {
-  if (!window::IsLiveWindow(window) || !window->Menu()) return nullptr;
-  if (!revert) return window->Menu();
+HMENU GetSystemMenu(HWND handle, BOOL revert) {
+  window::Window* window = window::WindowOf(handle);
+  if (!window || !window->Menu()) return nullptr;
+  if (!revert) return HMENU(handle);
   window->Menu()->items = window::StandardSystemMenuItems();
   if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*window);
   return nullptr;
 }
 
 BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
-  if (!menu || !window::IsLiveWindow(menu->owner)) return FALSE;
-  auto& items = menu->items;
+  window::Window* owner = window::WindowOf(menu.Owner());
+  if (!owner || !owner->Menu()) return FALSE;
+  auto& items = owner->Menu()->items;
   auto found = items.end();
   if (flags & MF_BYPOSITION) {
     if (item < items.size()) found = items.begin() + item;
@@ -107,15 +116,16 @@ BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
   }
   if (found == items.end()) return FALSE;
   items.erase(found);
-  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*menu->owner);
+  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*owner);
   return TRUE;
 }
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
-  if (!menu || !window::IsLiveWindow(menu->owner)) return FALSE;
+  window::Window* owner = window::WindowOf(menu.Owner());
+  if (!owner || !owner->Menu()) return FALSE;
   const bool separator = (flags & MF_SEPARATOR) != 0;
-  menu->items.push_back({flags, separator ? 0 : id, separator || !text ? std::string() : std::string(text)});
-  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*menu->owner);
+  owner->Menu()->items.push_back({flags, separator ? 0 : id, separator || !text ? std::string() : std::string(text)});
+  if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*owner);
   return TRUE;
 }
 
@@ -129,22 +139,26 @@ HICON LoadIconA(HINSTANCE module, WORD resourceNumber) {
   return window::FindIconResource(resourceNumber);
 }
 
-BOOL IsIconic(HWND window) { return window::IsLiveWindow(window) && window->IsMinimized() ? TRUE : FALSE; }
+BOOL IsIconic(HWND handle) {
+  const window::Window* window = window::WindowOf(handle);
+  return window && window->IsMinimized() ? TRUE : FALSE;
+}
 
 int GetSystemMetrics(int index) {
   const window::Backend* backend = window::CurrentBackend();
   return backend ? backend->SystemMetric(index) : 0;
 }
 
-BOOL GetClientRect(HWND window, RECT* rect) {
+BOOL GetClientRect(HWND handle, RECT* rect) {
   const window::Backend* backend = window::CurrentBackend();
-  if (!rect || !backend || !window::IsLiveWindow(window) || !window->IsDialog()) return FALSE;
+  const window::Window* window = window::WindowOf(handle);
+  if (!rect || !backend || !window || !window->IsDialog()) return FALSE;
   *rect = backend->ClientRect(*window);
   return TRUE;
 }
 
 HDC BeginPaint(HWND window) {
-  if (!window::IsLiveWindow(window)) return nullptr;
+  if (!window::WindowOf(window)) return nullptr;
   return new window::PaintContext{window};
 }
 
@@ -152,7 +166,8 @@ void EndPaint(HWND, HDC dc) { delete dc; }
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   window::Backend* backend = window::CurrentBackend();
-  if (!dc || !icon || !backend || !window::IsLiveWindow(dc->window)) return FALSE;
-  backend->DrawIcon(*dc->window, x, y, icon);
+  window::Window* window = dc ? window::WindowOf(dc->window) : nullptr;
+  if (!window || !icon || !backend) return FALSE;
+  backend->DrawIcon(*window, x, y, icon);
   return TRUE;
 }

@@ -5,22 +5,23 @@
 
 #include <cstdint>
 
+#include "platform/window/window_handle.h"
 #include "platform/wintypes.h"
 
 namespace window {
 class Window;
 struct IconResource;
 struct PaintContext;
-struct SystemMenu;
 }  // namespace window
 
 using UINT_PTR = std::uintptr_t;
-using HWND = window::Window*;
+// A window's name; refused by every call once its window is gone (window_handle.h).
+using HWND = window::WindowHandle;
 // An icon handle names a loaded icon resource with all its images; the backend picks the size.
 using HICON = const window::IconResource*;
 using HCURSOR = HICON;
 using HDC = window::PaintContext*;
-using HMENU = window::SystemMenu*;
+using HMENU = window::MenuHandle;
 // The program's own module: resources are found in the tables linked into the executable.
 struct ModuleInstance;
 using HINSTANCE = const ModuleInstance*;
@@ -126,7 +127,8 @@ inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 inline constexpr BYTE DEFAULT_CHARSET = 1;
 
-// The window calls. A null or destroyed window makes each fail harmlessly (0 / FALSE / null).
+// The window calls. A null handle, or one whose window is gone (even when a new window has
+// taken its place since), makes each fail harmlessly (0 / FALSE / null).
 // SendMessageA runs the target's handling to its end before it returns.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);

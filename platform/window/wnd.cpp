@@ -6,14 +6,18 @@
 #include "platform/window/winapp.h"
 
 CWnd::~CWnd() {
-  if (window::IsLiveWindow(m_hWnd) && m_hWnd->Attached() == this) m_hWnd->Detach();
+  window::Window* window = window::WindowOf(m_hWnd);
+  if (window && window->Attached() == this) window->Detach();
   // The application must not keep pointing at a main window object that no longer exists,
   // also when its window was never made.
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
-CWnd* CWnd::FromHandle(HWND window) { return window::IsLiveWindow(window) ? window->Attached() : nullptr; }
+CWnd* CWnd::FromHandle(HWND handle) {
+  const window::Window* window = window::WindowOf(handle);
+  return window ? window->Attached() : nullptr;
+}
 
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
 
@@ -39,13 +43,14 @@ BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
 
 void CWnd::SetWindowText(const CString& text) {
-  if (window::IsLiveWindow(m_hWnd)) window::SetWindowTextBytes(*m_hWnd, text.Bytes());
+  if (window::Window* window = window::WindowOf(m_hWnd)) window::SetWindowTextBytes(*window, text.Bytes());
 }
 
 void CWnd::GetWindowText(CString& text) const {
   text = "";
-  if (!window::IsLiveWindow(m_hWnd)) return;
-  for (char ch : m_hWnd->Text()) text += ch;
+  const window::Window* window = window::WindowOf(m_hWnd);
+  if (!window) return;
+  for (char ch : window->Text()) text += ch;
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
@@ -84,7 +89,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return window::IsLiveWindow(m_hWnd) ? window::DefaultProcedure(*m_hWnd, message, wParam, lParam) : 0;
+  window::Window* window = window::WindowOf(m_hWnd);
+  return window ? window::DefaultProcedure(*window, message, wParam, lParam) : 0;
 }
 
 BOOL CMenu::RemoveMenu(UINT item, UINT flags) { return ::RemoveMenu(m_hMenu, item, flags); }

@@ -42,7 +42,8 @@ class QtWindowTest : public ::testing::Test {
       HWND main = dialog.m_hWnd;
       EXPECT_TRUE(QTest::qWaitForWindowActive(&Widget(main)));
       script(main);
-      if (window::IsLiveWindow(main) && !main->IsEnding()) dialog.EndDialog(-2);
+      const window::Window* shown = window::WindowOf(main);
+      if (shown && !shown->IsEnding()) dialog.EndDialog(-2);
     });
     m_log = "";
     const INT_PTR result = dialog.DoModal();
@@ -62,16 +63,21 @@ class QtWindowTest : public ::testing::Test {
       poll->deleteLater();
       HWND dialog = shown->Dialog();
       action(dialog);
-      if (window::IsLiveWindow(dialog) && !dialog->IsEnding()) {
+      const window::Window* state = window::WindowOf(dialog);
+      if (state && !state->IsEnding()) {
         static_cast<CDialog*>(CWnd::FromHandle(dialog))->EndDialog(IDCANCEL);
       }
     });
     poll->start();
   }
 
-  static qt_window::DialogWidget& Widget(HWND dialog) { return *qt_window::DialogPeerOf(*dialog)->widget; }
+  static qt_window::DialogWidget& Widget(HWND dialog) {
+    return *qt_window::DialogPeerOf(*window::WindowOf(dialog))->widget;
+  }
   static QWindow* Screen(HWND dialog) { return Widget(dialog).windowHandle(); }
-  static QWidget* Control(HWND dialog, int id) { return qt_window::ControlWidgetOf(*GetDlgItem(dialog, id)); }
+  static QWidget* Control(HWND dialog, int id) {
+    return qt_window::ControlWidgetOf(*window::WindowOf(GetDlgItem(dialog, id)));
+  }
   static QPushButton* Button(HWND dialog, int id) { return static_cast<QPushButton*>(Control(dialog, id)); }
   static qt_window::LogView* LogView(HWND dialog, int id = IDC_LOG) {
     return static_cast<qt_window::LogView*>(Control(dialog, id));
@@ -79,7 +85,7 @@ class QtWindowTest : public ::testing::Test {
   static qt_window::ProgressView* Progress(HWND dialog) {
     return static_cast<qt_window::ProgressView*>(Control(dialog, IDC_PROGRESS));
   }
-  static std::string_view Log(HWND dialog) { return GetDlgItem(dialog, IDC_LOG)->Text(); }
+  static std::string_view Log(HWND dialog) { return window::WindowOf(GetDlgItem(dialog, IDC_LOG))->Text(); }
 
   // A click at the control's centre, through the window system's window.
   static void Click(HWND dialog, int id) {

@@ -69,7 +69,7 @@ TEST_F(SearchWindowTest, SystemMenuMinimizesRestoresAndMovesTheWindow) {
     Key(main, Qt::Key_Down);
     Key(main, Qt::Key_Return);
     EXPECT_EQ(widget.pos(), before + QPoint(8, 8));
-    EXPECT_FALSE(main->IsEnding()) << "the Enter that ends a move presses no button";
+    EXPECT_FALSE(window::WindowOf(main)->IsEnding()) << "the Enter that ends a move presses no button";
     EXPECT_EQ(Log(main), "");
     Key(main, Qt::Key_Escape);
   });
@@ -99,7 +99,7 @@ TEST_F(SearchWindowTest, EnterPressesStartAndASecondEnterWhileStartIsDisabledPre
 
       Key(main, Qt::Key_Return);
       EXPECT_EQ(Log(main), Cp1251(kNoPortsFound)) << "Stop would have written a stop line";
-      EXPECT_FALSE(main->IsEnding()) << "Exit would have ended the window";
+      EXPECT_FALSE(window::WindowOf(main)->IsEnding()) << "Exit would have ended the window";
       EXPECT_TRUE(Button(main, IDC_STOP)->isEnabled());
       Click(main, IDC_EXIT);
     });
@@ -135,9 +135,9 @@ TEST_F(SearchWindowTest, EveryWayOfEndingDuringASearchEndsWithoutAStopLine) {
     SCOPED_TRACE(c.name);
     const INT_PTR result = RunMainWindow([&](HWND main) {
       Click(main, IDC_START);
-      ASSERT_TRUE(main->IsTimerRunning(SEARCH_TIMER_ID));
+      ASSERT_TRUE(window::WindowOf(main)->IsTimerRunning(SEARCH_TIMER_ID));
       c.end(main);
-      EXPECT_TRUE(main->IsEnding());
+      EXPECT_TRUE(window::WindowOf(main)->IsEnding());
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(m_log, Cp1251(kNoPortsFound));
@@ -195,7 +195,7 @@ TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime
       WhenDialogOpens(main, [&](HWND about) {
         seen = true;
         c.close(about);
-        closed = about->IsEnding();
+        closed = window::WindowOf(about)->IsEnding();
       });
       ChooseAboutFromSystemMenu(main);
       ASSERT_TRUE(QTest::qWaitFor([&] { return seen && QApplication::activeModalWidget() == &Widget(main); }));
@@ -218,7 +218,7 @@ class SearchWindowOnFakePortTest : public QtWindowTest {
 };
 
 TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
-  const auto position = [](HWND main) { return GetDlgItem(main, IDC_PROGRESS)->Progress().pos; };
+  const auto position = [](HWND main) { return window::WindowOf(GetDlgItem(main, IDC_PROGRESS))->Progress().pos; };
   RunMainWindow([&](HWND main) {
     Click(main, IDC_START);
     ASSERT_TRUE(QTest::qWaitFor([&] { return position(main) >= 1; }, 5000)) << "the search got under way";
@@ -230,7 +230,7 @@ TEST_F(SearchWindowOnFakePortTest, AboutDuringASearchStopsItAndNoTickFollows) {
       logInBox = Log(main);
       positionInBox = position(main);
       EXPECT_FALSE(IsWindowEnabled(main));
-      EXPECT_FALSE(main->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_FALSE(window::WindowOf(main)->IsTimerRunning(SEARCH_TIMER_ID));
       // The owner is inert, not greyed out.
       EXPECT_TRUE(Widget(main).isEnabled());
       EXPECT_TRUE(Button(main, IDC_START)->isEnabled());

@@ -33,13 +33,14 @@ bool Save(QWidget& widget, const QDir& directory, const char* name) {
   return true;
 }
 
-qt_window::DialogWidget& Widget(HWND dialog) { return *qt_window::DialogPeerOf(*dialog)->widget; }
+qt_window::DialogWidget& Widget(HWND dialog) { return *qt_window::DialogPeerOf(*window::WindowOf(dialog))->widget; }
 
 // Waits until the log shows `utf8`, at most `timeoutMs`.
 bool WaitForLogText(HWND dialog, const char* utf8, int timeoutMs) {
   const std::string wanted = Utf8ToCp1251(utf8);
-  return QTest::qWaitFor([&] { return GetDlgItem(dialog, IDC_LOG)->Text().find(wanted) != std::string_view::npos; },
-                         timeoutMs);
+  return QTest::qWaitFor(
+      [&] { return window::WindowOf(GetDlgItem(dialog, IDC_LOG))->Text().find(wanted) != std::string_view::npos; },
+      timeoutMs);
 }
 
 }  // namespace

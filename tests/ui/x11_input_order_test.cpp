@@ -59,7 +59,7 @@ TEST_F(X11SearchWindowTest, StopClickedWhileAPollBlocksTakesEffectBeforeTheNextT
     ASSERT_TRUE(QTest::qWaitFor([&] { return Button(main, IDC_START)->isEnabled(); }, 5000))
         << "the search was stopped; log: " << test_support::DescribeCp1251(Log(main));
     ASSERT_TRUE(clickedWhileBlocked);
-    EXPECT_FALSE(main->IsTimerRunning(SEARCH_TIMER_ID));
+    EXPECT_FALSE(window::WindowOf(main)->IsTimerRunning(SEARCH_TIMER_ID));
     EXPECT_FALSE(Button(main, IDC_STOP)->isEnabled());
 
     const std::string_view log = Log(main);

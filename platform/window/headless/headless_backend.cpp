@@ -34,21 +34,23 @@ void HeadlessBackend::StartTimer(Window&, UINT_PTR, UINT) {}
 void HeadlessBackend::StopTimer(Window&, UINT_PTR) {}
 void HeadlessBackend::EndModalLoop(Window&) {}
 
-void HeadlessBackend::TextChanged(Window& control) { textChanges_.push_back({&control, std::string(control.Text())}); }
+void HeadlessBackend::TextChanged(Window& control) {
+  textChanges_.push_back({control.Handle(), std::string(control.Text())});
+}
 
 void HeadlessBackend::RunModalLoop(Window& dialog) {
   ++modalRuns_;
   if (!scripts_.empty()) {
     ModalScript script = std::move(scripts_.front());
     scripts_.pop_front();
-    script(&dialog);
+    script(dialog.Handle());
   }
   if (!dialog.IsEnding()) ++abandonedRuns_;
 }
 
-void HeadlessBackend::Minimize(Window& dialog) { MinimizedChanged(&dialog, true); }
+void HeadlessBackend::Minimize(Window& dialog) { MinimizedChanged(dialog.Handle(), true); }
 
-void HeadlessBackend::Restore(Window& dialog) { MinimizedChanged(&dialog, false); }
+void HeadlessBackend::Restore(Window& dialog) { MinimizedChanged(dialog.Handle(), false); }
 
 void HeadlessBackend::BeginMove(Window&) { ++moveRequests_; }
 
@@ -58,6 +60,8 @@ RECT HeadlessBackend::ClientRect(const Window&) const { return {0, 0, clientWidt
 
 int HeadlessBackend::SystemMetric(int index) const { return index == SM_CXICON || index == SM_CYICON ? iconSize_ : 0; }
 
-void HeadlessBackend::DrawIcon(Window& dialog, int x, int y, HICON icon) { drawn_.push_back({&dialog, x, y, icon}); }
+void HeadlessBackend::DrawIcon(Window& dialog, int x, int y, HICON icon) {
+  drawn_.push_back({dialog.Handle(), x, y, icon});
+}
 
 }  // namespace window

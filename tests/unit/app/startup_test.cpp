@@ -84,7 +84,7 @@ TEST_F(StartupTest, HelpKeyReachesTheApplicationsHelpHandler) {
       const long before = MessageBeepCount();
       window::PressHelpKey(dlg);
       EXPECT_EQ(MessageBeepCount() - before, c.beeps);
-      EXPECT_FALSE(dlg->IsEnding());
+      EXPECT_FALSE(window::WindowOf(dlg)->IsEnding());
       window::PressEscape(dlg);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -15,13 +15,13 @@ TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
   ASSERT_GT(expected.GetLength(), 255);
   CAboutBox box;
   windows_.PushModalScript([&](HWND about) {
-    EXPECT_THAT(Cp1251ToUtf8(about->Text()), "О программе");
+    EXPECT_THAT(Cp1251ToUtf8(window::WindowOf(about)->Text()), "О программе");
     EXPECT_EQ(ControlText(about, IDC_LOG), expected.Bytes());
     EXPECT_THAT(std::string(ControlText(about, IDC_LOG)).substr(0, 23), Cp1251Eq("Программа предназначена"));
     EXPECT_EQ(GetFocus(), GetDlgItem(about, IDOK));
     // The title line: the static control after the icon.
-    EXPECT_THAT(about->Controls()[1]->Text(), Cp1251Eq("Программа поиска приборов ВАРНИСТ V1.2"));
-    EXPECT_EQ(about->Controls()[0]->Icon(ICON_BIG), LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
+    EXPECT_THAT(window::WindowOf(about)->Controls()[1]->Text(), Cp1251Eq("Программа поиска приборов ВАРНИСТ V1.2"));
+    EXPECT_EQ(window::WindowOf(about)->Controls()[0]->Icon(ICON_BIG), LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
     window::PressEscape(about);
   });
   box.DoModal();
@@ -71,7 +71,7 @@ TEST_F(SearchDialogTest, AboutBoxDisablesTheMainWindowOnlyWhileItRuns) {
       EXPECT_TRUE(IsWindowEnabled(dlg));
       EXPECT_THAT(logInBox, Cp1251Eq("Поиск остановлен, порт COM0, сетевой номер 0\r\n"));
       EXPECT_EQ(Log(dlg), logInBox);
-      EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
       window::ClickButton(dlg, IDC_EXIT);
     });
   }

@@ -13,7 +13,7 @@ constexpr const char* kStopLineAtStart = "Поиск остановлен, по�
 
 std::vector<std::string> MenuTexts(HWND dlg) {
   std::vector<std::string> texts;
-  for (const window::MenuItem& item : dlg->Menu()->items) {
+  for (const window::MenuItem& item : window::WindowOf(dlg)->Menu()->items) {
     texts.push_back(item.flags & MF_SEPARATOR ? "-" : Cp1251ToUtf8(item.text));
   }
   return texts;
@@ -21,7 +21,7 @@ std::vector<std::string> MenuTexts(HWND dlg) {
 
 TEST_F(SearchDialogTest, FreshWindow) {
   RunDialog([&](HWND dlg) {
-    EXPECT_THAT(Cp1251ToUtf8(dlg->Text()), "Поиск приборов ВАРНИСТ");
+    EXPECT_THAT(Cp1251ToUtf8(window::WindowOf(dlg)->Text()), "Поиск приборов ВАРНИСТ");
     EXPECT_EQ(Log(dlg), "");
     EXPECT_TRUE(Enabled(dlg, IDC_START));
     EXPECT_TRUE(Enabled(dlg, IDC_EXIT));
@@ -31,16 +31,16 @@ TEST_F(SearchDialogTest, FreshWindow) {
     EXPECT_EQ(Progress(dlg).pos, 0);
     EXPECT_EQ(Progress(dlg).step, 1);
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_START));
-    EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+    EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
 
     EXPECT_THAT(MenuTexts(dlg), ::testing::ElementsAre("&Восстановить", "&Переместить", "Св&ернуть", "-",
                                                        "&Закрыть\tAlt+F4", "-", "&О программе..."));
-    EXPECT_EQ(dlg->Menu()->items.back().id, IDM_ABOUT);
+    EXPECT_EQ(window::WindowOf(dlg)->Menu()->items.back().id, IDM_ABOUT);
 
     const HICON icon = LoadIconA(AfxGetInstanceHandle(), IDI_MAIN);
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(dlg->Icon(ICON_BIG), icon);
-    EXPECT_EQ(dlg->Icon(ICON_SMALL), icon);
+    EXPECT_EQ(window::WindowOf(dlg)->Icon(ICON_BIG), icon);
+    EXPECT_EQ(window::WindowOf(dlg)->Icon(ICON_SMALL), icon);
     EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(dlg, WM_QUERYDRAGICON, 0, 0)), icon);
     window::ClickButton(dlg, IDC_EXIT);
   });
@@ -83,7 +83,7 @@ TEST_F(SearchDialogTest, AboutDuringASearchStopsIt) {
     windows_.PushModalScript([&](HWND about) {
       logWhileOpen = Log(dlg);
       EXPECT_FALSE(IsWindowEnabled(dlg));
-      EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
       window::ClickButton(about, IDOK);
     });
     window::ChooseSystemCommand(dlg, IDM_ABOUT);
@@ -112,7 +112,7 @@ TEST_F(SearchDialogTest, WindowSystemCommandsGoToTheDefaultHandling) {
     window::ChooseSystemCommand(dlg, SC_MOVE);
     EXPECT_EQ(windows_.MoveRequests(), 1);
     EXPECT_EQ(Log(dlg), "");
-    EXPECT_FALSE(dlg->IsEnding());
+    EXPECT_FALSE(window::WindowOf(dlg)->IsEnding());
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -134,7 +134,7 @@ TEST_F(SearchDialogTest, ExitAndOkStopTheTimerAndEndWithIdOk) {
       Tick(dlg, 2);
       const std::string log(Log(dlg));
       c.end(dlg);
-      EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
       Tick(dlg);
       EXPECT_EQ(Log(dlg), log);
       EXPECT_EQ(Object(dlg).m_log.Bytes(), log);
@@ -164,7 +164,7 @@ TEST_F(SearchDialogTest, CancelEndsWithoutStopLineOrKillTimer) {
       const std::string log(Log(dlg));
       c.end(dlg);
       // The timer ends with the window, not through KillTimer; no tick reaches the dialog.
-      EXPECT_TRUE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_TRUE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
       Tick(dlg);
       EXPECT_EQ(Log(dlg), log);
     });
@@ -183,12 +183,12 @@ TEST_F(SearchDialogTest, EnterPressesTheDefaultStartButtonOnly) {
     EXPECT_EQ(GetFocus(), nullptr);
     window::PressEnter(dlg);
     EXPECT_THAT(Log(dlg), Cp1251Eq(PortsFoundLine(1)));
-    EXPECT_FALSE(dlg->IsEnding());
+    EXPECT_FALSE(window::WindowOf(dlg)->IsEnding());
 
     // Focus on Exit: Enter presses Exit, not the default button.
     SetFocus(GetDlgItem(dlg, IDC_EXIT));
     window::PressEnter(dlg);
-    EXPECT_TRUE(dlg->IsEnding());
+    EXPECT_TRUE(window::WindowOf(dlg)->IsEnding());
   });
 }
 

@@ -57,9 +57,11 @@ class SearchDialogTest : public ::testing::Test {
     return dialog.DoModal();
   }
 
-  static std::string_view ControlText(HWND dialog, int id) { return GetDlgItem(dialog, id)->Text(); }
+  static std::string_view ControlText(HWND dialog, int id) { return window::WindowOf(GetDlgItem(dialog, id))->Text(); }
   static std::string_view Log(HWND dialog) { return ControlText(dialog, IDC_LOG); }
-  static const window::ProgressState& Progress(HWND dialog) { return GetDlgItem(dialog, IDC_PROGRESS)->Progress(); }
+  static const window::ProgressState& Progress(HWND dialog) {
+    return window::WindowOf(GetDlgItem(dialog, IDC_PROGRESS))->Progress();
+  }
   static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
   static CSearchDlg& Object(HWND dialog) { return static_cast<CSearchDlg&>(*CWnd::FromHandle(dialog)); }
 

@@ -51,7 +51,7 @@ TEST_F(SearchDialogTest, WorkedExampleLineByLine) {
       const bool done = c.ticks == 257;
       EXPECT_EQ(Enabled(dlg, IDC_START), done);
       EXPECT_EQ(Enabled(dlg, IDC_STOP), !done);
-      EXPECT_EQ(dlg->IsTimerRunning(SEARCH_TIMER_ID), !done);
+      EXPECT_EQ(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID), !done);
     }
     window::ClickButton(dlg, IDC_EXIT);
   });
@@ -88,7 +88,7 @@ TEST_F(SearchDialogTest, NoPortFoundCompletesOnTheFirstTick) {
     EXPECT_EQ(device_.OpenAttempts().size(), opensBefore);
     EXPECT_TRUE(Enabled(dlg, IDC_START));
     EXPECT_FALSE(Enabled(dlg, IDC_STOP));
-    EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+    EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -124,11 +124,11 @@ TEST_F(SearchDialogTest, TwoPortsAreSweptOneAfterTheOther) {
     EXPECT_EQ(device_.OpenAttempts().size(), opensBefore + 1);
 
     Tick(dlg, 255);
-    EXPECT_TRUE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+    EXPECT_TRUE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
     Tick(dlg);  // tick 513
     EXPECT_THAT(Log(dlg), Cp1251Eq(firstPort + "Последовательный порт COM2\r\n" + kNoneFound + kDone));
     EXPECT_EQ(Progress(dlg).pos, 512);
-    EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+    EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
     window::ClickButton(dlg, IDC_EXIT);
   });
 }
@@ -230,7 +230,7 @@ TEST_F(SearchDialogTest, StopNamesWhereTheSweepStood) {
       EXPECT_EQ(Progress(dlg).pos, position);
       EXPECT_TRUE(Enabled(dlg, IDC_START));
       EXPECT_FALSE(Enabled(dlg, IDC_STOP));
-      EXPECT_FALSE(dlg->IsTimerRunning(SEARCH_TIMER_ID));
+      EXPECT_FALSE(window::WindowOf(dlg)->IsTimerRunning(SEARCH_TIMER_ID));
       // A period that had already passed brings no tick after Stop.
       Tick(dlg);
       EXPECT_EQ(Log(dlg), before + Cp1251(c.stopLine));

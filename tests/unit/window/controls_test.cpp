@@ -52,7 +52,7 @@ TEST_F(WindowTest, ProgressBarMessages) {
       for (const ProgressMessage& m : c.messages) {
         EXPECT_EQ(SendMessageA(progress, m.message, m.wParam, m.lParam), m.result) << "message " << m.message;
       }
-      const window::ProgressState& state = progress->Progress();
+      const window::ProgressState& state = window::WindowOf(progress)->Progress();
       EXPECT_EQ(state.low, c.after.low);
       EXPECT_EQ(state.high, c.after.high);
       EXPECT_EQ(state.pos, c.after.pos);
@@ -70,7 +70,7 @@ TEST_F(WindowTest, DataExchangeKeepsZeroBytesBothWays) {
     CProbeDlg& probeDialog = Probe(dlg);
     for (char ch : bytes) probeDialog.m_text += ch;
     probeDialog.UpdateData(FALSE);
-    EXPECT_EQ(GetDlgItem(dlg, probe::kEdit)->Text(), bytes);
+    EXPECT_EQ(window::WindowOf(GetDlgItem(dlg, probe::kEdit))->Text(), bytes);
     probeDialog.m_text = "";
     // OK reads the controls back into the members before it ends the dialog.
     SendMessageA(dlg, WM_COMMAND, IDOK, 0);
@@ -80,7 +80,7 @@ TEST_F(WindowTest, DataExchangeKeepsZeroBytesBothWays) {
 
 std::vector<UINT_PTR> MenuIds(HWND dlg) {
   std::vector<UINT_PTR> ids;
-  for (const window::MenuItem& item : dlg->Menu()->items) ids.push_back(item.id);
+  for (const window::MenuItem& item : window::WindowOf(dlg)->Menu()->items) ids.push_back(item.id);
   return ids;
 }
 
@@ -98,8 +98,8 @@ TEST_F(WindowTest, SystemMenuIsTheWindowsOwnCopy) {
     EXPECT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 77, "ignored"));
     EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 0x10, "&Item"));
     EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_MOVE, SC_SIZE, SC_MINIMIZE, 0u, SC_CLOSE, 0u, 0x10u));
-    EXPECT_EQ(dlg->Menu()->items.back().text, "&Item");
-    EXPECT_EQ(dlg->Menu()->items[5].text, "");
+    EXPECT_EQ(window::WindowOf(dlg)->Menu()->items.back().text, "&Item");
+    EXPECT_EQ(window::WindowOf(dlg)->Menu()->items[5].text, "");
 
     EXPECT_EQ(GetSystemMenu(dlg, TRUE), nullptr);
     EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0u, SC_CLOSE));

@@ -57,7 +57,7 @@ TEST_F(WindowTest, EnterClicksTheFocusedOrElseTheDefaultButton) {
     Run(dialog, [&](HWND dlg) {
       if (c.prepare) c.prepare(dlg);
       window::PressEnter(dlg);
-      EXPECT_FALSE(dlg->IsEnding());
+      EXPECT_FALSE(window::WindowOf(dlg)->IsEnding());
       EXPECT_THAT(Probe(dlg).calls, ElementsAreArray(c.calls));
       window::PressEscape(dlg);
     });
