@@ -8,13 +8,13 @@ namespace {
 // The link's own exchanges and reply buffer as a parameter source.
 class LinkParameters final : public CParameterSource {
  public:
-  explicit LinkParameters(CInstrumentLink& link) : link_(link) {}
-  int ReadParameter(int address, int param) override { return link_.Exchange(address, CMD_READ_PARAM, param, 0, 0); }
-  const BYTE* ReplyFrame() const override { return link_.m_rxFrame; }
-  int ReplyLength() const override { return link_.m_rxLength; }
+  explicit LinkParameters(CInstrumentLink& link) : m_link(link) {}
+  int ReadParameter(int address, int param) override { return m_link.Exchange(address, CMD_READ_PARAM, param, 0, 0); }
+  const BYTE* ReplyFrame() const override { return m_link.m_rxFrame; }
+  int ReplyLength() const override { return m_link.m_rxLength; }
 
  private:
-  CInstrumentLink& link_;
+  CInstrumentLink& m_link;
 };
 
 }  // namespace
