@@ -1,0 +1,56 @@
+// What a scan found, port by port: the data every output format is written from. Texts are
+// code page 1251 bytes as the instruments sent them and the string table holds them; the
+// output formats convert them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scan {
+
+enum class PortStatus {
+  kSearched,  // every address asked (some may have failed on their own)
+  kAbsent,    // no such device
+  kBusy,      // another program holds it
+  kDenied,    // no permission to open it
+  kError,     // any other failure to open or use it
+  kLost,      // vanished during the scan
+  kStopped,   // the scan was interrupted before the port was done
+};
+
+// "searched", "absent", "busy", "denied", "error", "lost", "stopped".
+const char* StatusName(PortStatus status);
+
+struct FoundInstrument {
+  int address = 0;
+  std::string name;  // code page 1251, as identification made it
+  std::string date;
+  std::string maker;
+};
+
+// An address that answered with an error reply or a frame that failed validation.
+struct AddressError {
+  int address = 0;
+  int result = 0;    // the result code (1..255 an instrument's error code, LINK_BAD_FRAME, ...)
+  std::string text;  // code page 1251: the window's log text for that code
+};
+
+struct PortReport {
+  std::optional<int> com;           // n of COMn when the COM port map names this device
+  std::string device;               // the device path as opened
+  std::optional<std::string> byId;  // its /dev/serial/by-id/ name, when one links to it
+  PortStatus status = PortStatus::kSearched;
+  std::string reason;                        // every status but kSearched: the explanation printed on stderr
+  std::vector<FoundInstrument> instruments;  // in address order
+  std::vector<AddressError> errors;          // in address order
+  std::vector<int> lateAnswers;              // addresses whose frame arrived after their read had ended
+  int addressesDone = 0;                     // addresses asked so far
+};
+
+struct ScanReport {
+  std::vector<PortReport> ports;  // in the order the ports were named
+  long long elapsedMs = 0;
+};
+
+}  // namespace scan
