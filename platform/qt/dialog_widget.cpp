@@ -15,11 +15,6 @@ constexpr int kMoveStep = 8;  // pixels an arrow key moves the window
 
 bool IsPlainKey(const QKeyEvent& event) { return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
-// The keys the dialog layer takes: Enter, Escape and F1 (Help).
-bool IsDialogKey(int key) {
-  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_F1;
-}
-
 }  // namespace
 
 DialogWidget::DialogWidget(HWND dialog, QWidget* owner) : QDialog(owner), dialog_(dialog) {}
@@ -29,13 +24,10 @@ void DialogWidget::DrawImage(int x, int y, const QImage& image) {
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
-  if (!IsPlainKey(*event) || !IsDialogKey(event->key())) {
+  if (!IsPlainKey(*event)) {
     QWidget::keyPressEvent(event);
     return;
   }
-  // One press, one command: a held Enter on Stop would go on to press Start once Stop is
-  // disabled, and a held Escape that closed the About box would go on to close the window.
-  if (event->isAutoRepeat()) return;
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -44,8 +36,11 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
       window::PressEscape(dialog_);
       return;
-    default:
+    case Qt::Key_F1:
       window::PressHelpKey(dialog_);
+      return;
+    default:
+      QWidget::keyPressEvent(event);
   }
 }
 

@@ -38,6 +38,11 @@ class X11HeldKeyTest : public QtWindowTest {
     device_.SetPresence(1, serial::FakeDevice::Presence::kPresent);
   }
 
+  // Waits until the server gives the keyboard to the dialog's window.
+  bool KeyboardGoesTo(HWND dialog) {
+    return QTest::qWaitFor([&] { return keyboard_.FocusWindow() == Widget(dialog).winId(); });
+  }
+
   // Holds `keysym` down long enough for the server to repeat it, then lets it go.
   void Hold(unsigned long keysym) {
     keyboard_.Press(keysym);
@@ -69,6 +74,7 @@ TEST_F(X11HeldKeyTest, AKeyHeldOnTheFocusedStopPressesItOnce) {
       window::ClickButton(main, IDC_START);
       SetFocus(GetDlgItem(main, IDC_STOP));
       ASSERT_EQ(QApplication::focusWidget(), Button(main, IDC_STOP));
+      ASSERT_TRUE(KeyboardGoesTo(main));
       const RepeatCounter counter;
       Hold(c.keysym);
       ASSERT_GT(counter.Repeats(), 0) << "the server repeated the held key";
@@ -90,6 +96,7 @@ TEST_F(X11HeldKeyTest, EscapeHeldInTheAboutBoxClosesTheBoxAndNotTheMainWindow) {
     const RepeatCounter counter;
     bool boxClosed = false;
     WhenDialogOpens(main, [&](HWND about) {
+      ASSERT_TRUE(KeyboardGoesTo(about));
       keyboard_.Press(XK_Escape);
       boxClosed = QTest::qWaitFor([&] { return about->IsEnding(); });
     });

@@ -28,6 +28,13 @@ void XTestKeyboard::Tap(unsigned long keysym) {
   Release(keysym);
 }
 
+unsigned long XTestKeyboard::FocusWindow() {
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display_, &focus, &revertTo);
+  return focus;
+}
+
 void XTestKeyboard::Send(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
   XSync(display_, False);

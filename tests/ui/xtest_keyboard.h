@@ -23,6 +23,10 @@ class XTestKeyboard {
   void Press(unsigned long keysym);
   void Release(unsigned long keysym);
   void Tap(unsigned long keysym);
+  // The window that has the keyboard focus now, as the server sees it. A program's request
+  // for the focus travels on its own connection, so it may not have reached the server yet
+  // when the program already counts its window as active.
+  unsigned long FocusWindow();
 
  private:
   void Send(unsigned long keysym, bool down);
