@@ -210,6 +210,25 @@ TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime
   });
 }
 
+TEST_F(SearchWindowTest, F1OpensTheAboutBoxAndDoesNothingMoreWhileItIsOpen) {
+  RunMainWindow([&](HWND main) {
+    int boxes = 0;
+    WhenDialogOpens(main, [&](HWND about) {
+      ++boxes;
+      Key(about, Qt::Key_F1);
+      QTest::qWait(50);
+      EXPECT_EQ(QApplication::activeModalWidget(), &Widget(about)) << "no second box";
+      EXPECT_EQ(Log(main), Cp1251(kStopLineAtStart)) << "no second stop line";
+      Key(about, Qt::Key_Escape);
+    });
+    Key(main, Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1 && QApplication::activeModalWidget() == &Widget(main); }));
+    EXPECT_FALSE(main->IsEnding());
+    Key(main, Qt::Key_Escape);
+  });
+  EXPECT_EQ(m_log, Cp1251(kStopLineAtStart));
+}
+
 // One port, scripted by the in-memory device.
 class SearchWindowOnFakePortTest : public QtWindowTest {
  protected:
