@@ -1,12 +1,16 @@
-// The program itself, started as a user starts it, on a private X server: how it lives with a
-// real window manager (openbox).
+// The program itself, started as a user starts it, on a private X server: what it leaves to
+// the toolkit (processes it starts), how it takes a standard error nobody reads, and how it
+// lives with a real window manager (openbox).
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -131,6 +135,71 @@ std::optional<int> ProgramOnX11Test::RunUntilEscape(ChildProgram& program, const
   act();
   keyboard_->Tap(XK_Escape);
   return program.WaitForExit(10000);
+}
+
+TEST_F(ProgramOnX11Test, StartsNoProcessOfItsOwn) {
+  // Without a session bus Qt's D-Bus support would start `dbus-launch --autolaunch`, and with
+  // dbus-x11 installed that bus would outlive the program.
+  struct Case {
+    const char* name;
+    std::optional<std::string> sessionBus;
+  } cases[] = {
+      {"no session bus address", std::nullopt},
+      {"an empty one", ""},
+  };
+  const std::string strace = test_support::FindProgram("strace");
+  ASSERT_FALSE(strace.empty()) << "strace is not installed (scripts/setup installs it)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = runtimeDir_ + "/execve.log";
+    std::vector<EnvChange> env = ProgramEnvironment();
+    env.push_back({"DBUS_SESSION_BUS_ADDRESS", c.sessionBus});
+    ChildProgram traced({strace, "-f", "-qq", "-e", "trace=execve", "-o", log, kProgram}, env);
+    const std::optional<int> status = RunUntilEscape(traced, [] {});
+    EXPECT_EQ(test_support::DescribeWaitStatus(status), "exited with status 0");
+
+    std::ifstream file(log);
+    std::string line;
+    std::string calls;
+    int count = 0;
+    while (std::getline(file, line)) {
+      if (line.find("execve(") == std::string::npos) continue;
+      ++count;
+      calls += line + "\n";
+    }
+    EXPECT_EQ(count, 1) << "only the program itself is executed:\n" << calls;
+  }
+}
+
+TEST_F(ProgramOnX11Test, AStandardErrorNobodyReadsIsNoReasonToDie) {
+  // As in `instrument-search 2>&1 | head -n 3`: the trace goes on after the reader has gone.
+  struct Case {
+    const char* name;
+    bool readerStays;
+  } cases[] = {
+      {"a reader: Start writes the trace", true},
+      {"the reader gone: the writes fail, the program goes on", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::vector<EnvChange> env = ProgramEnvironment();
+    env.push_back({"INSTRUMENT_SEARCH_TRACE", "1"});
+    ChildProgram program({kProgram}, env, ends[1]);
+    close(ends[1]);
+    if (!c.readerStays) close(ends[0]);
+    // Start, which writes the COM port map on standard error.
+    const std::optional<int> status = RunUntilEscape(program, [&] { keyboard_->Tap(XK_Return); });
+    EXPECT_EQ(test_support::DescribeWaitStatus(status), "exited with status 0");
+    if (c.readerStays) {
+      std::string written;
+      char buffer[4096];
+      for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) written.append(buffer, got);
+      close(ends[0]);
+      EXPECT_NE(written.find("COM port map"), std::string::npos) << written;
+    }
+  }
 }
 
 // Under a real window manager, which draws the frames, minimises and restores.
