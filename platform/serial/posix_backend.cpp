@@ -38,7 +38,7 @@ class PosixPort final : public Port {
   std::size_t Write(const BYTE* data, std::size_t count) override {
     return WriteWithTimeouts(fd_, data, count, timeouts_);
   }
-  std::size_t Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
+  ReadResult Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
 
  private:
   int fd_;
