@@ -1,5 +1,5 @@
-// The backend that serves the program: COM numbers looked up in the COM port map and opened
-// as terminal devices.
+#include "platform/serial/posix_backend.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -9,7 +9,6 @@
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/port_map.h"
-#include "platform/serial/serial_backend.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
@@ -21,12 +20,12 @@ namespace {
 // An open terminal device; owns the descriptor.
 class PosixPort final : public Port {
  public:
-  explicit PosixPort(int fd) : fd_(fd) {}
+  PosixPort(int fd, ModemLines& modemLines) : fd_(fd), modemLines_(modemLines) {}
   ~PosixPort() override { CloseTerminal(fd_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings); }
+  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings, modemLines_); }
   bool ApplyTimeouts(const COMMTIMEOUTS& timeouts) override {
     timeouts_ = timeouts;
     return true;
@@ -42,6 +41,7 @@ class PosixPort final : public Port {
 
  private:
   int fd_;
+  ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
 
@@ -52,8 +52,10 @@ std::optional<std::string_view> PortSetting() {
 
 class PosixBackendImpl final : public Backend {
  public:
+  explicit PosixBackendImpl(PosixSetup setup) : setup_(std::move(setup)) {}
+
   void Rescan() override {
-    map_ = BuildPortMap(PortSetting(), "/sys", "/dev");
+    map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
     explained_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
     if (const auto advice = AdviceForEmptyMap(*map_)) WriteStderrLine(*advice);
@@ -74,7 +76,7 @@ class PosixBackendImpl final : public Backend {
       Report(comNumber, mapped->second, opened);
       return nullptr;
     }
-    return std::make_unique<PosixPort>(opened.fd);
+    return std::make_unique<PosixPort>(opened.fd, *setup_.modemLines);
   }
 
  private:
@@ -90,14 +92,17 @@ class PosixBackendImpl final : public Backend {
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 
+  const PosixSetup setup_;
   std::optional<PortMap> map_;
   std::set<std::pair<int, OpenFailure>> explained_;
 };
 
 }  // namespace
 
+std::unique_ptr<Backend> MakePosixBackend(const PosixSetup& setup) { return std::make_unique<PosixBackendImpl>(setup); }
+
 Backend& PosixBackend() {
-  static PosixBackendImpl backend;
+  static PosixBackendImpl backend{PosixSetup{}};
   return backend;
 }
 

@@ -79,9 +79,9 @@ bool SameLine(const termios& wanted, const termios& got) {
 }
 
 // A pseudo-terminal has no modem lines (ENOTTY); nothing to lower there.
-bool LowerDtrAndRts(int fd) {
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  return ::ioctl(fd, TIOCMBIC, &lines) == 0 || errno == ENOTTY || errno == EINVAL;
+bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
+  const int error = modemLines.Clear(fd, TIOCM_DTR | TIOCM_RTS);
+  return error == 0 || error == ENOTTY || error == EINVAL;
 }
 
 }  // namespace
@@ -104,14 +104,14 @@ void CloseTerminal(int fd) {
   ::close(fd);
 }
 
-bool ConfigureRawLine(int fd, const DCB& settings) {
+bool ConfigureRawLine(int fd, const DCB& settings, ModemLines& modemLines) {
   const std::optional<speed_t> speed = SpeedOf(settings.BaudRate);
   termios current{};
   if (!speed || !IsPlain8N1(settings) || ::tcgetattr(fd, &current) != 0) return false;
   const termios wanted = RawLine(current, *speed);
   termios kept{};
   const bool applied = ::tcsetattr(fd, TCSANOW, &wanted) == 0 && ::tcgetattr(fd, &kept) == 0 && SameLine(wanted, kept);
-  const bool linesLowered = LowerDtrAndRts(fd);
+  const bool linesLowered = LowerDtrAndRts(fd, modemLines);
   return applied && linesLowered;
 }
 

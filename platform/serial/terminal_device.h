@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/serial/modem_lines.h"
 #include "platform/serial/winserial.h"
 
 namespace serial {
@@ -32,11 +33,12 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path);
 // the descriptor.
 void CloseTerminal(int fd);
 
-// Raw 8N1 at settings.BaudRate without flow control of any kind, DTR and RTS off, reads
-// returning single bytes (timing is done by the caller). Only 8 data bits, no parity, one
-// stop bit and no handshake are offered; a DCB asking for more, or a rate the system has no
-// speed for, is refused before anything changes. False also when the device did not take
-// every setting (checked by reading them back).
-bool ConfigureRawLine(int fd, const DCB& settings);
+// Raw 8N1 at settings.BaudRate without flow control of any kind, DTR and RTS lowered through
+// `modemLines` (a three-wire cable needs neither, and an instrument must not see them
+// raised), reads returning single bytes (timing is done by the caller). Only 8 data bits, no
+// parity, one stop bit and no handshake are offered; a DCB asking for more, or a rate the
+// system has no speed for, is refused before anything changes. False also when the device
+// did not take every setting (checked by reading them back) or refused to lower the lines.
+bool ConfigureRawLine(int fd, const DCB& settings, ModemLines& modemLines);
 
 }  // namespace serial

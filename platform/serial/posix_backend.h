@@ -1,0 +1,23 @@
+// The backend that serves the program: COM numbers looked up in the COM port map and opened as
+// terminal devices. Where it looks and which modem-line calls it makes are given when it is
+// made, so tests run one on a fake tree or with a recorder while the program's uses the
+// machine's own.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/serial/modem_lines.h"
+#include "platform/serial/serial_backend.h"
+
+namespace serial {
+
+struct PosixSetup {
+  std::filesystem::path sysfsRoot = "/sys";  // where discovery looks for serial devices
+  std::filesystem::path devRoot = "/dev";    // where their nodes are
+  ModemLines* modemLines = &SystemModemLines();
+};
+
+std::unique_ptr<Backend> MakePosixBackend(const PosixSetup& setup = {});
+
+}  // namespace serial
