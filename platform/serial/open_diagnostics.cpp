@@ -21,7 +21,8 @@ std::string ExplainOpenFailure(int comNumber, const std::string& path, const Ope
   const std::string cause = std::strerror(failure.error);
   switch (failure.failure) {
     case OpenFailure::kBusy:
-      return device + " is held by another program (" + cause + "); close that program, then search again";
+      return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
+             "); close that program, then search again";
     case OpenFailure::kDenied:
       return device + ": permission denied; the device belongs to the group \"" + group +
              "\": join it with \"sudo usermod -aG " + group + " $USER\", then log out and in again";

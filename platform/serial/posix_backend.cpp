@@ -20,8 +20,9 @@ namespace {
 // An open terminal device; owns the descriptor.
 class PosixPort final : public Port {
  public:
-  PosixPort(int fd, ModemLines& modemLines) : fd_(fd), modemLines_(modemLines) {}
-  ~PosixPort() override { CloseTerminal(fd_); }
+  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines)
+      : fd_(opened.fd), markedExclusive_(opened.markedExclusive), modemLines_(modemLines) {}
+  ~PosixPort() override { CloseTerminal(fd_, markedExclusive_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
@@ -41,6 +42,7 @@ class PosixPort final : public Port {
 
  private:
   int fd_;
+  bool markedExclusive_;
   ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
@@ -76,7 +78,7 @@ class PosixBackendImpl final : public Backend {
       Report(comNumber, mapped->second, opened);
       return nullptr;
     }
-    return std::make_unique<PosixPort>(opened.fd, *setup_.modemLines);
+    return std::make_unique<PosixPort>(opened, *setup_.modemLines);
   }
 
  private:

@@ -33,11 +33,25 @@ OpenFailure FailureOf(int error) {
   }
 }
 
-OpenedTerminal Failed(int error) { return {-1, FailureOf(error), error}; }
+OpenedTerminal Failed(int error) {
+  OpenedTerminal failed;
+  failed.failure = FailureOf(error);
+  failed.error = error;
+  return failed;
+}
 
 OpenedTerminal CloseAfterFailure(int fd, int error) {
   ::close(fd);
   return Failed(error);
+}
+
+enum class ExclusiveMode { kOff, kOn, kUnknown };
+
+// TIOCGEXCL (Linux 3.8 on) is the only way to see the mark as root, whom it does not stop.
+ExclusiveMode ExclusiveModeOf(int fd) {
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0) return ExclusiveMode::kUnknown;
+  return exclusive != 0 ? ExclusiveMode::kOn : ExclusiveMode::kOff;
 }
 
 std::optional<speed_t> SpeedOf(DWORD baudRate) {
@@ -94,13 +108,24 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path) {
   if (!::isatty(fd)) return CloseAfterFailure(fd, ENOTTY);
   // Windows opens serial ports exclusively; flock holds against root as well.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseAfterFailure(fd, errno);
-  ::ioctl(fd, TIOCEXCL);  // keeps out programs that open without locking (root excepted)
+  const ExclusiveMode mode = ExclusiveModeOf(fd);
+  if (mode == ExclusiveMode::kOn) {
+    OpenedTerminal held = CloseAfterFailure(fd, EBUSY);
+    held.heldBy = "another program has put it in exclusive mode";
+    return held;
+  }
+  // Keeps out programs that open without locking (root excepted). When the mark cannot be
+  // read, it is not set either: its close could not tell whether lifting it is ours to do.
+  const bool marked = mode == ExclusiveMode::kOff && ::ioctl(fd, TIOCEXCL) == 0;
   ::tcflush(fd, TCIOFLUSH);
-  return {fd, OpenFailure::kNone, 0};
+  OpenedTerminal opened;
+  opened.fd = fd;
+  opened.markedExclusive = marked;
+  return opened;
 }
 
-void CloseTerminal(int fd) {
-  ::ioctl(fd, TIOCNXCL);
+void CloseTerminal(int fd, bool markedExclusive) {
+  if (markedExclusive) ::ioctl(fd, TIOCNXCL);
   ::close(fd);
 }
 

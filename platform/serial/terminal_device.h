@@ -21,17 +21,21 @@ enum class OpenFailure {
 struct OpenedTerminal {
   int fd = -1;  // -1 when the open failed
   OpenFailure failure = OpenFailure::kNone;
-  int error = 0;  // errno of the failed step
+  int error = 0;                 // errno of the failed step
+  std::string heldBy;            // for kBusy: what shows another program's hold, when more than errno
+  bool markedExclusive = false;  // this open set TIOCEXCL, so its close must lift it
 };
 
 // Opens `path` non-blocking and exclusively: an flock that every cooperating program (and
 // root) respects, plus TIOCEXCL against others; then empties both queues so bytes left over
-// from an earlier exchange cannot pass for the start of the next reply.
+// from an earlier exchange cannot pass for the start of the next reply. A port that another
+// program has put in exclusive mode (TIOCEXCL, which does not stop root) counts as held, and
+// its mark is left as it is.
 OpenedTerminal OpenTerminalExclusively(const std::string& path);
 
-// Lifts TIOCEXCL (on a pseudo-terminal it would outlive us) and closes; the lock goes with
-// the descriptor.
-void CloseTerminal(int fd);
+// Lifts TIOCEXCL when this open set it (on a pseudo-terminal it would outlive us) and
+// closes; the lock goes with the descriptor.
+void CloseTerminal(int fd, bool markedExclusive);
 
 // Raw 8N1 at settings.BaudRate without flow control of any kind, DTR and RTS lowered through
 // `modemLines` (a three-wire cable needs neither, and an instrument must not see them

@@ -26,8 +26,37 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-enum class Holder { kThisProgram, kLockingProgram };
+enum class Holder {
+  kThisProgram,       // flock and exclusive mode
+  kLockingProgram,    // flock only, as picocom does
+  kExclusiveProgram,  // exclusive mode only (TIOCEXCL), which does not stop root
+};
 enum class Release { kLetsGo, kDies };
+
+// A descriptor of the same terminal that takes no lock, to look at the terminal's state.
+class Observer {
+ public:
+  explicit Observer(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)), openError_(fd_ < 0 ? errno : 0) {}
+  ~Observer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // TIOCEXCL in force: other non-root openers are turned away (as this one was, if it is
+  // not root).
+  bool Exclusive() const {
+    if (fd_ < 0) return openError_ == EBUSY;
+    int exclusive = -1;
+    return ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  }
+
+ private:
+  int fd_;
+  int openError_;
+};
 
 // Another process that holds the port until told to let go, or until it is killed.
 class HoldingProcess {
@@ -67,20 +96,22 @@ class HoldingProcess {
   // In the child: takes the port, says whether it could, waits for the word and lets go.
   [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, int report, int wait) {
     HANDLE port = INVALID_HANDLE_VALUE;
+    int fd = -1;
     bool held = false;
     if (holder == Holder::kThisProgram) {
       port = OpenCom1();
       held = port != INVALID_HANDLE_VALUE;
     } else {
-      // As terminal programs such as picocom do: open and flock, nothing more.
-      const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-      held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      const int taken = holder == Holder::kLockingProgram ? ::flock(fd, LOCK_EX | LOCK_NB) : ::ioctl(fd, TIOCEXCL);
+      held = fd >= 0 && taken == 0;
     }
     const char answer = held ? 'y' : 'n';
     char ignored;
     if (::write(report, &answer, 1) == 1) (void)!::read(wait, &ignored, 1);
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
-    ::_exit(0);  // the descriptor of the locking program closes here
+    if (holder == Holder::kExclusiveProgram) ::ioctl(fd, TIOCNXCL);
+    ::_exit(0);  // the descriptor of a program that holds it by hand closes here
   }
 
   pid_t pid_ = -1;
@@ -92,26 +123,27 @@ struct HoldCase {
   const char* name;
   Holder holder;
   Release release;
+  bool opensAfterwards;  // false: exclusive mode outlives a killed holder on a pseudo-terminal
 };
 
 const HoldCase kHoldCases[] = {
-    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo},
-    {"this program in another process dies", Holder::kThisProgram, Release::kDies},
-    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo},
-    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies},
+    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo, true},
+    {"this program in another process dies", Holder::kThisProgram, Release::kDies, false},
+    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo, true},
+    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies, true},
+    {"a program in exclusive mode lets go", Holder::kExclusiveProgram, Release::kLetsGo, true},
+    {"a program in exclusive mode dies", Holder::kExclusiveProgram, Release::kDies, false},
 };
 
-// Both processes run as the same user, root on CI machines, which TIOCEXCL alone would not
-// stop.
+// Both processes run as the same user, root on CI machines, whom exclusive mode alone does
+// not stop: this program must see the mark itself, and leave it in place.
 TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
   for (const HoldCase& c : kHoldCases) {
     SCOPED_TRACE(c.name);
-    // A killed holder cannot lift TIOCEXCL, and on a pseudo-terminal it outlives the holder:
-    // only root opens past it.
-    if (c.holder == Holder::kThisProgram && c.release == Release::kDies && ::geteuid() != 0) continue;
-    RescanSerialPorts();  // a new round of explanations
+    ASSERT_TRUE(NewLine());  // a fresh line: exclusive mode can outlive the last case's holder
     HoldingProcess holder(c.holder, path_);
     ASSERT_TRUE(holder.Holding());
+    const bool markedByHolder = Observer(path_).Exclusive();
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
@@ -120,34 +152,16 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     const std::string explanation = "COM1 (" + path_ + ") is held by another program";
     EXPECT_THAT(said, HasSubstr(explanation));
     EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per round";
+    EXPECT_EQ(Observer(path_).Exclusive(), markedByHolder) << "the holder's exclusive mode stays as it was";
 
     holder.End(c.release);
     const HANDLE port = OpenCom1();
-    ASSERT_NE(port, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(CloseHandle(port));
+    EXPECT_EQ(port != INVALID_HANDLE_VALUE, c.opensAfterwards);
+    if (port != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(port));
+    }
   }
 }
-
-// A descriptor of the same terminal that takes no lock, to look at the terminal's state.
-class Observer {
- public:
-  explicit Observer(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~Observer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Observer(const Observer&) = delete;
-  Observer& operator=(const Observer&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  // TIOCEXCL in force: other non-root openers are turned away.
-  bool Exclusive() const {
-    int exclusive = -1;
-    return ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-  }
-
- private:
-  int fd_;
-};
 
 // On a pseudo-terminal TIOCEXCL outlives its holder, so a close that did not lift it would
 // keep every other non-root program off the port.

@@ -38,7 +38,10 @@ const ExplanationCase kCases[] = {
 TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
   for (const ExplanationCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", {-1, c.failure, c.error}, "dialout");
+    serial::OpenedTerminal failed;
+    failed.failure = c.failure;
+    failed.error = c.error;
+    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", failed, "dialout");
     if (c.mentions.empty()) {
       EXPECT_THAT(text, IsEmpty());
     }
