@@ -73,7 +73,7 @@ class PosixBackendImpl final : public Backend {
       if (TraceRequested()) WriteStderrLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
       return nullptr;
     }
-    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second);
+    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second, setup_.lockDirectories, setup_.devRoot);
     if (opened.fd < 0) {
       Report(comNumber, mapped->second, opened);
       return nullptr;

@@ -6,15 +6,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/serial_backend.h"
+#include "platform/serial/uucp_lock.h"
 
 namespace serial {
 
 struct PosixSetup {
   std::filesystem::path sysfsRoot = "/sys";  // where discovery looks for serial devices
   std::filesystem::path devRoot = "/dev";    // where their nodes are
+  // Where other programs' UUCP lock files are looked for (read only).
+  std::vector<std::filesystem::path> lockDirectories = DefaultLockDirectories();
   ModemLines* modemLines = &SystemModemLines();
 };
 

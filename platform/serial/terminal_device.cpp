@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/serial/uucp_lock.h"
+
 namespace serial {
 
 namespace {
@@ -43,6 +45,12 @@ OpenedTerminal Failed(int error) {
 OpenedTerminal CloseAfterFailure(int fd, int error) {
   ::close(fd);
   return Failed(error);
+}
+
+OpenedTerminal HeldBy(std::string what) {
+  OpenedTerminal held = Failed(EBUSY);
+  held.heldBy = std::move(what);
+  return held;
 }
 
 enum class ExclusiveMode { kOff, kOn, kUnknown };
@@ -100,7 +108,14 @@ bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
 
 }  // namespace
 
-OpenedTerminal OpenTerminalExclusively(const std::string& path) {
+OpenedTerminal OpenTerminalExclusively(const std::string& path,
+                                       const std::vector<std::filesystem::path>& lockDirectories,
+                                       const std::filesystem::path& devRoot) {
+  // Before the open: opening a terminal can already disturb the line of the program that
+  // holds it.
+  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) {
+    return HeldBy("its lock file " + lock->file.string() + " names process " + std::to_string(lock->owner));
+  }
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
   // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -110,9 +125,8 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseAfterFailure(fd, errno);
   const ExclusiveMode mode = ExclusiveModeOf(fd);
   if (mode == ExclusiveMode::kOn) {
-    OpenedTerminal held = CloseAfterFailure(fd, EBUSY);
-    held.heldBy = "another program has put it in exclusive mode";
-    return held;
+    ::close(fd);
+    return HeldBy("another program has put it in exclusive mode");
   }
   // Keeps out programs that open without locking (root excepted). When the mark cannot be
   // read, it is not set either: its close could not tell whether lifting it is ours to do.

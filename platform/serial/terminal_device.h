@@ -2,7 +2,9 @@
 // exclusively, with empty queues, as a raw 8-bit line.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/winserial.h"
@@ -28,10 +30,14 @@ struct OpenedTerminal {
 
 // Opens `path` non-blocking and exclusively: an flock that every cooperating program (and
 // root) respects, plus TIOCEXCL against others; then empties both queues so bytes left over
-// from an earlier exchange cannot pass for the start of the next reply. A port that another
-// program has put in exclusive mode (TIOCEXCL, which does not stop root) counts as held, and
-// its mark is left as it is.
-OpenedTerminal OpenTerminalExclusively(const std::string& path);
+// from an earlier exchange cannot pass for the start of the next reply. A port counts as held
+// by another program, and is not opened, when a live UUCP lock file in `lockDirectories`
+// names it (looked for first, by names below `devRoot`; see uucp_lock.h), and a port that
+// another program has put in exclusive mode (TIOCEXCL, which does not stop root) is closed
+// again with its mark left as it is.
+OpenedTerminal OpenTerminalExclusively(const std::string& path,
+                                       const std::vector<std::filesystem::path>& lockDirectories,
+                                       const std::filesystem::path& devRoot);
 
 // Lifts TIOCEXCL when this open set it (on a pseudo-terminal it would outlive us) and
 // closes; the lock goes with the descriptor.

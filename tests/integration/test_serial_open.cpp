@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ enum class Holder {
   kThisProgram,       // flock and exclusive mode
   kLockingProgram,    // flock only, as picocom does
   kExclusiveProgram,  // exclusive mode only (TIOCEXCL), which does not stop root
+  kUucpProgram,       // a UUCP lock file only, as minicom does
 };
 enum class Release { kLetsGo, kDies };
 
@@ -61,7 +63,8 @@ class Observer {
 // Another process that holds the port until told to let go, or until it is killed.
 class HoldingProcess {
  public:
-  HoldingProcess(Holder holder, const std::string& path) {
+  // `lockFile`: where a UUCP locker puts its lock.
+  HoldingProcess(Holder holder, const std::string& path, const std::filesystem::path& lockFile) {
     int toParent[2];
     int toChild[2];
     if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
@@ -69,7 +72,7 @@ class HoldingProcess {
     if (pid_ == 0) {
       ::close(toParent[0]);
       ::close(toChild[1]);
-      HoldUntilTold(holder, path, toParent[1], toChild[0]);
+      HoldUntilTold(holder, path, lockFile, toParent[1], toChild[0]);
     }
     ::close(toParent[1]);
     ::close(toChild[0]);
@@ -94,7 +97,8 @@ class HoldingProcess {
 
  private:
   // In the child: takes the port, says whether it could, waits for the word and lets go.
-  [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, int report, int wait) {
+  [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, const std::filesystem::path& lockFile,
+                                         int report, int wait) {
     HANDLE port = INVALID_HANDLE_VALUE;
     int fd = -1;
     bool held = false;
@@ -102,22 +106,51 @@ class HoldingProcess {
       port = OpenCom1();
       held = port != INVALID_HANDLE_VALUE;
     } else {
+      held = holder != Holder::kUucpProgram || WriteUucpLock(lockFile);
       fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-      const int taken = holder == Holder::kLockingProgram ? ::flock(fd, LOCK_EX | LOCK_NB) : ::ioctl(fd, TIOCEXCL);
-      held = fd >= 0 && taken == 0;
+      held = held && fd >= 0 && TakeByHand(holder, fd);
     }
     const char answer = held ? 'y' : 'n';
     char ignored;
     if (::write(report, &answer, 1) == 1) (void)!::read(wait, &ignored, 1);
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
     if (holder == Holder::kExclusiveProgram) ::ioctl(fd, TIOCNXCL);
+    if (holder == Holder::kUucpProgram) std::filesystem::remove(lockFile);
     ::_exit(0);  // the descriptor of a program that holds it by hand closes here
+  }
+
+  static bool TakeByHand(Holder holder, int fd) {
+    switch (holder) {
+      case Holder::kLockingProgram:
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      case Holder::kExclusiveProgram:
+        return ::ioctl(fd, TIOCEXCL) == 0;
+      case Holder::kThisProgram:
+      case Holder::kUucpProgram:
+        break;
+    }
+    return true;
+  }
+
+  // The HDB form: the process number in ten characters, right-aligned, and a newline.
+  static bool WriteUucpLock(const std::filesystem::path& lockFile) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+    std::ofstream(lockFile) << text;
+    return std::filesystem::exists(lockFile);
   }
 
   pid_t pid_ = -1;
   int release_ = -1;
   bool holding_ = false;
 };
+
+// "/dev/pts/3" -> "pts_3", as UUCP lock files name a device.
+std::string LockNameOf(const std::string& path) {
+  std::string name = std::filesystem::path(path).lexically_relative("/dev").string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
 
 struct HoldCase {
   const char* name;
@@ -133,6 +166,8 @@ const HoldCase kHoldCases[] = {
     {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies, true},
     {"a program in exclusive mode lets go", Holder::kExclusiveProgram, Release::kLetsGo, true},
     {"a program in exclusive mode dies", Holder::kExclusiveProgram, Release::kDies, false},
+    {"a program with a UUCP lock file lets go", Holder::kUucpProgram, Release::kLetsGo, true},
+    {"a program with a UUCP lock file dies: the lock is stale", Holder::kUucpProgram, Release::kDies, true},
 };
 
 // Both processes run as the same user, root on CI machines, whom exclusive mode alone does
@@ -141,7 +176,8 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
   for (const HoldCase& c : kHoldCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(NewLine());  // a fresh line: exclusive mode can outlive the last case's holder
-    HoldingProcess holder(c.holder, path_);
+    const std::filesystem::path lockFile = lockDir_ / ("LCK.." + LockNameOf(path_));
+    HoldingProcess holder(c.holder, path_, lockFile);
     ASSERT_TRUE(holder.Holding());
     const bool markedByHolder = Observer(path_).Exclusive();
 
@@ -152,6 +188,9 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     const std::string explanation = "COM1 (" + path_ + ") is held by another program";
     EXPECT_THAT(said, HasSubstr(explanation));
     EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per round";
+    if (c.holder == Holder::kUucpProgram) {
+      EXPECT_THAT(said, HasSubstr("its lock file " + lockFile.string() + " names"));
+    }
     EXPECT_EQ(Observer(path_).Exclusive(), markedByHolder) << "the holder's exclusive mode stays as it was";
 
     holder.End(c.release);
