@@ -89,8 +89,7 @@ class PosixBackendImpl final : public Backend {
                       ") not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
-    const std::string group = failure.failure == OpenFailure::kDenied ? DeviceGroupOf(path) : std::string();
-    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, group);
+    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, ExamineNode(path));
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 

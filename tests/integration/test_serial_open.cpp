@@ -278,13 +278,6 @@ TEST_F(PtyTest, ClosedPortOpensAgainAtOnce) {
   }
 }
 
-std::string GroupOf(const std::string& path) {
-  struct stat device {};
-  if (::stat(path.c_str(), &device) != 0) return "?";
-  const group* owner = ::getgrgid(device.st_gid);
-  return owner ? owner->gr_name : std::to_string(device.st_gid);
-}
-
 // Runs an open of COM1 in a child that has dropped to `user`; returns what it wrote to
 // standard error, and in `opened` whether the open succeeded.
 std::string OpenAsUser(const passwd& user, bool& opened) {
@@ -312,18 +305,51 @@ std::string OpenAsUser(const passwd& user, bool& opened) {
   return said;
 }
 
-TEST_F(PtyTest, RefusedPortIsExplainedWithTheGroupAndTheRemedy) {
+struct RefusalCase {
+  const char* name;
+  const char* group;  // the device's group; its owner is root
+  mode_t mode;
+  const char* advice;  // what the explanation must contain
+  bool advisesJoining;
+};
+
+const RefusalCase kRefusals[] = {
+    {.name = "a group that may read and write: join it",
+     .group = "dialout",
+     .mode = 0660,
+     .advice = "join it with \"sudo usermod -aG dialout $USER\"",
+     .advisesJoining = true},
+    {.name = "root's own device: an administrator must grant access",
+     .group = "root",
+     .mode = 0600,
+     .advice = "only its owner \"root\" may read and write the device (owner \"root\", group \"root\", mode 0600)",
+     .advisesJoining = false},
+    {.name = "a group that may only write, as a new pseudo-terminal's",
+     .group = "tty",
+     .mode = 0620,
+     .advice = "(owner \"root\", group \"tty\", mode 0620), so joining a group would not help",
+     .advisesJoining = false},
+};
+
+// As root no open is refused, so the open runs in a child that has dropped to nobody.
+TEST_F(PtyTest, RefusedPortIsExplainedWithTheRemedyThatFitsTheDevice) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as nobody";
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   const passwd user = *nobody;
-  const std::string group = GroupOf(path_);
-  bool opened = true;
-  const std::string said = OpenAsUser(user, opened);
-  EXPECT_FALSE(opened);
-  EXPECT_THAT(said, HasSubstr("COM1 (" + path_ + "): permission denied"));
-  EXPECT_THAT(said, HasSubstr("\"" + group + "\""));
-  EXPECT_THAT(said, HasSubstr("sudo usermod -aG " + group + " $USER"));
+  for (const RefusalCase& c : kRefusals) {
+    SCOPED_TRACE(c.name);
+    const group* owners = ::getgrnam(c.group);
+    ASSERT_NE(owners, nullptr) << "no group " << c.group << " on this machine";
+    ASSERT_EQ(::chown(path_.c_str(), 0, owners->gr_gid), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), c.mode), 0);
+    bool opened = true;
+    const std::string said = OpenAsUser(user, opened);
+    EXPECT_FALSE(opened);
+    EXPECT_THAT(said, HasSubstr("COM1 (" + path_ + "): permission denied; "));
+    EXPECT_THAT(said, HasSubstr(c.advice));
+    EXPECT_EQ(said.find("usermod") != std::string::npos, c.advisesJoining) << said;
+  }
 }
 
 TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
