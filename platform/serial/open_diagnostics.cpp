@@ -52,6 +52,26 @@ std::string PermissionAdvice(const std::optional<NodeFacts>& node) {
          node->group + "\", mode " + Octal(node->mode) + "), so joining a group would not help: " + administrator;
 }
 
+// "a regular file", "a FIFO", ...: what a path that is no terminal is instead.
+std::string KindOf(const std::optional<NodeFacts>& node) {
+  if (!node) return "no terminal";
+  switch (node->mode & S_IFMT) {
+    case S_IFREG:
+      return "a regular file, not a terminal";
+    case S_IFIFO:
+      return "a FIFO, not a terminal";
+    case S_IFSOCK:
+      return "a socket, not a terminal";
+    case S_IFDIR:
+      return "a folder, not a terminal";
+    case S_IFBLK:
+      return "a block device, not a terminal";
+    default:
+      break;
+  }
+  return "a device that is no terminal";
+}
+
 std::string NameOfUser(uid_t uid) {
   const passwd* user = ::getpwuid(uid);
   return user ? user->pw_name : std::to_string(uid);
@@ -71,10 +91,18 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
 }
 
 std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::optional<NodeFacts>& node) {
+                               const std::optional<NodeFacts>& node, Mapping mapping) {
   const std::string device = "instrument-search: " + DeviceName(comNumber, path);
   const std::string cause = std::strerror(failure.error);
+  const bool named = mapping == Mapping::kNamedByUser;
+  constexpr const char* kCheckSetting = "; check INSTRUMENT_SEARCH_PORTS";
   switch (failure.failure) {
+    case OpenFailure::kAbsent:
+      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + kCheckSetting;
+      break;
+    case OpenFailure::kNotTerminal:
+      if (named) return device + " cannot be opened: it is " + KindOf(node) + kCheckSetting;
+      break;
     case OpenFailure::kBusy:
       return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
              "); close that program, then search again";
@@ -83,8 +111,6 @@ std::string ExplainOpenFailure(int comNumber, const std::string& path, const Ope
     case OpenFailure::kOther:
       return device + " cannot be opened: " + cause;
     case OpenFailure::kNone:
-    case OpenFailure::kAbsent:
-    case OpenFailure::kNotTerminal:
       break;
   }
   return {};

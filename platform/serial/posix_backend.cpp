@@ -83,13 +83,15 @@ class PosixBackendImpl final : public Backend {
 
  private:
   // Each failure is explained once per probe and search: the sweep opens a port many times.
+  // Absent and non-terminal paths are explained only when the user named them.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
     if (TraceRequested()) {
       WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path +
                       ") not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
-    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, ExamineNode(path));
+    const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
+    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, ExamineNode(path), mapping);
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 

@@ -371,19 +371,66 @@ TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
                 "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
 }
 
-TEST_F(PtyTest, UnmappedOrNonTerminalPathsFailLikeAbsentDevicesWithoutAWord) {
-  const std::string regularFile = ::testing::TempDir() + "/not-a-terminal";
-  std::ofstream(regularFile) << "x";
-  MapPorts("COM1=" + regularFile + " COM2=/nonexistent/ttyUSB0");
+struct MappedPathCase {
+  const char* name;
+  std::string path;
+  const char* says;
+};
+
+// Paths the user mapped that are no port fail like absent devices, and standard error says
+// why, once per search; an unmapped COM number stays silent.
+TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
+  const std::string folder = ::testing::TempDir() + "/not-ports";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/file") << "x";
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  const MappedPathCase cases[] = {
+      {"a device that does not exist", "/nonexistent/ttyUSB0", "there is no such device (No such file or directory)"},
+      {"a regular file", folder + "/file", "it is a regular file, not a terminal"},
+      {"a FIFO", folder + "/fifo", "it is a FIFO, not a terminal"},
+      {"a device that is no terminal", "/dev/null", "it is a device that is no terminal"},
+  };
+  for (const MappedPathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapPorts("COM1=" + c.path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("\\\\.\\COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "instrument-search: COM1 (" + c.path + ") cannot be opened: " +
+                                                            c.says + "; check INSTRUMENT_SEARCH_PORTS\n");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Discovery maps what the machine shows; a port among them that is no terminal, or that has
+// gone since, is left out without a word, as the probe stops at the first such port by design.
+TEST_F(PtyTest, DiscoveredPathThatIsNoPortFailsWithoutAWord) {
+  const std::filesystem::path tree = ::testing::TempDir() + "/discovered-tree";
+  std::filesystem::create_directories(tree / "sys/class/tty/ttyUSB0");
+  std::filesystem::create_directories(tree / "sys/class/tty/ttyUSB1");
+  std::filesystem::create_directories(tree / "dev");
+  std::ofstream(tree / "dev/ttyUSB0") << "x";
+  std::ofstream(tree / "dev/ttyUSB1") << "x";
+  const auto discovering =
+      serial::MakePosixBackend({.sysfsRoot = tree / "sys", .devRoot = tree / "dev", .lockDirectories = {lockDir_}});
+  serial::InstallBackend(discovering.get());
+  ::unsetenv("INSTRUMENT_SEARCH_PORTS");
+  RescanSerialPorts();
+  std::filesystem::remove(tree / "dev/ttyUSB1");  // unplugged after the map was made
+
   ::testing::internal::CaptureStderr();
-  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3"}) {
+  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(
         CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
         INVALID_HANDLE_VALUE);
   }
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), IsEmpty());
-  std::filesystem::remove(regularFile);
+  serial::InstallBackend(backend_.get());
+  std::filesystem::remove_all(tree);
 }
 
 }  // namespace

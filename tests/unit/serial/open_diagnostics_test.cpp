@@ -34,8 +34,8 @@ struct ExplanationCase {
 };
 
 const ExplanationCase kCases[] = {
-    {"an absent device is normal", OpenFailure::kAbsent, ENOENT, {}},
-    {"a path that is no terminal counts as absent", OpenFailure::kNotTerminal, ENOTTY, {}},
+    {"an absent device that was discovered is normal", OpenFailure::kAbsent, ENOENT, {}},
+    {"a discovered path that is no terminal counts as absent", OpenFailure::kNotTerminal, ENOTTY, {}},
     {"a port held by another program", OpenFailure::kBusy, EWOULDBLOCK, {"COM3 (/dev/ttyUSB1)", "another program"}},
     {"a refused port names the group and the remedy",
      OpenFailure::kDenied,
@@ -50,7 +50,8 @@ const ExplanationCase kCases[] = {
 TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
   for (const ExplanationCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice);
+    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice,
+                                                        serial::Mapping::kDiscovered);
     if (c.mentions.empty()) {
       EXPECT_THAT(text, IsEmpty());
     }
@@ -61,7 +62,7 @@ TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
 TEST(OpenDiagnostics, BusyPortNamesWhatShowsTheHold) {
   serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
   held.heldBy = "its lock file /run/lock/LCK..ttyUSB1 names process 4242";
-  EXPECT_EQ(serial::ExplainOpenFailure(3, "/dev/ttyUSB1", held, kDialoutDevice),
+  EXPECT_EQ(serial::ExplainOpenFailure(3, "/dev/ttyUSB1", held, kDialoutDevice, serial::Mapping::kDiscovered),
             "instrument-search: COM3 (/dev/ttyUSB1) is held by another program (its lock file "
             "/run/lock/LCK..ttyUSB1 names process 4242); close that program, then search again");
 }
@@ -111,11 +112,69 @@ const PermissionCase kPermissions[] = {
 TEST(OpenDiagnostics, PermissionAdviceFitsTheDevicesOwnerGroupAndMode) {
   for (const PermissionCase& c : kPermissions) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        serial::ExplainOpenFailure(1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES), c.node);
+    const std::string text = serial::ExplainOpenFailure(1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES),
+                                                        c.node, serial::Mapping::kDiscovered);
     EXPECT_THAT(text, HasSubstr("instrument-search: COM1 (/dev/ttyUSB0): permission denied; "));
     for (const std::string& mention : c.mentions) EXPECT_THAT(text, HasSubstr(mention));
     EXPECT_EQ(text.find("usermod -aG") != std::string::npos, c.advisesJoining) << text;
+  }
+}
+
+struct NamedEntryCase {
+  const char* name;
+  OpenFailure failure;
+  int error;
+  std::optional<NodeFacts> node;
+  const char* says;
+};
+
+NodeFacts NodeOfKind(mode_t kind) { return {"root", "root", 0, kind | 0644}; }
+
+const NamedEntryCase kNamedEntries[] = {
+    {.name = "a device that does not exist",
+     .failure = OpenFailure::kAbsent,
+     .error = ENOENT,
+     .node = std::nullopt,
+     .says = "cannot be opened: there is no such device (No such file or directory); check INSTRUMENT_SEARCH_PORTS"},
+    {.name = "a device that has gone",
+     .failure = OpenFailure::kAbsent,
+     .error = ENXIO,
+     .node = NodeOfKind(S_IFCHR),
+     .says = "there is no such device (No such device or address)"},
+    {.name = "a regular file",
+     .failure = OpenFailure::kNotTerminal,
+     .error = ENOTTY,
+     .node = NodeOfKind(S_IFREG),
+     .says = "cannot be opened: it is a regular file, not a terminal; check INSTRUMENT_SEARCH_PORTS"},
+    {.name = "a FIFO",
+     .failure = OpenFailure::kNotTerminal,
+     .error = ENOTTY,
+     .node = NodeOfKind(S_IFIFO),
+     .says = "it is a FIFO, not a terminal"},
+    {.name = "a device that is no terminal, such as /dev/null",
+     .failure = OpenFailure::kNotTerminal,
+     .error = ENOTTY,
+     .node = NodeOfKind(S_IFCHR),
+     .says = "it is a device that is no terminal"},
+    {.name = "a path that has gone since the open",
+     .failure = OpenFailure::kNotTerminal,
+     .error = ENOTTY,
+     .node = std::nullopt,
+     .says = "it is no terminal"},
+};
+
+// The user named the path, so a path that is no port is a mistake worth a word, where a
+// discovered one is not.
+TEST(OpenDiagnostics, EntryTheUserNamedSaysWhyItIsNoPort) {
+  for (const NamedEntryCase& c : kNamedEntries) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kNamedByUser);
+    EXPECT_THAT(text, HasSubstr("instrument-search: COM2 (/tmp/port) "));
+    EXPECT_THAT(text, HasSubstr(c.says));
+    EXPECT_THAT(
+        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kDiscovered),
+        IsEmpty());
   }
 }
 
