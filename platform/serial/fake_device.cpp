@@ -53,14 +53,17 @@ class FakePort : public Port {
     return count;
   }
 
-  // Hands out what is pending, up to `count`, and never touches the buffer beyond that.
-  std::size_t Read(BYTE* buffer, std::size_t count) override {
+  // Hands out what is pending, up to `count`, and never touches the buffer beyond that. The
+  // line stays quiet after a reply, so a read short of its count ends as the real one would
+  // under the exchange's timeouts: by the interval after bytes, by the total on silence.
+  ReadResult Read(BYTE* buffer, std::size_t count) override {
     device_.Record(FakeDevice::Call::kRead, comNumber_);
     device_.readSizes_.push_back(count);
     const std::size_t got = std::min(count, pending_.size());
     std::copy_n(pending_.begin(), got, buffer);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(got));
-    return got;
+    if (got == count) return {got, ReadEnd::kCount};
+    return {got, got > 0 ? ReadEnd::kInterval : ReadEnd::kTotal};
   }
 
  private:

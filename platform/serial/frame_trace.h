@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/serial/read_result.h"
 #include "platform/wintypes.h"
 
 namespace serial {
@@ -14,12 +15,19 @@ namespace serial {
 // callers ask once per open port or per map rebuild).
 bool TraceRequested();
 
-enum class Direction { kSent, kReceived };
+// "COM1 -> 00 05 04 00 10 01 00 1A  (3 ms)": the port, the bytes and the time since the port
+// was opened. `wanted` is how many bytes the write was given; fewer sent is noted.
+std::string FormatWriteTrace(int comNumber, const BYTE* bytes, std::size_t sent, std::size_t wanted,
+                             std::chrono::milliseconds sinceOpen);
 
-// "COM1 -> 00 05 04 00 10 01 00 1A  (3 ms)", "COM1 <- (nothing)  (203 ms)": the port, the
-// direction, the bytes and the time since the port was opened. `wanted` is how many bytes a
-// write was given; fewer sent is noted.
-std::string FormatFrameTrace(int comNumber, Direction direction, const BYTE* bytes, std::size_t count,
-                             std::size_t wanted, std::chrono::milliseconds sinceOpen);
+// "COM1 <- 00 05 0A ...  (interval timeout)  (67 ms)", "COM1 <- (nothing: hang-up)  (12 ms)":
+// the bytes a read stored, how the read ended and the time since the port was opened. A
+// silent instrument ends by the total timeout; an unplugged adapter by a hang-up.
+std::string FormatReadTrace(int comNumber, const BYTE* bytes, const ReadResult& result,
+                            std::chrono::milliseconds sinceOpen);
+
+// How a read ended, in the trace's words: "count reached", "interval timeout", "total
+// timeout", "at once", "first bytes", "hang-up", "failed: " and the system's reason.
+std::string DescribeReadEnd(const ReadResult& result);
 
 }  // namespace serial

@@ -1,9 +1,12 @@
 #include "platform/serial/open_diagnostics.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace serial {
 
@@ -13,33 +16,104 @@ std::string DeviceName(int comNumber, const std::string& path) {
   return "COM" + std::to_string(comNumber) + " (" + path + ")";
 }
 
+bool ReadAndWrite(unsigned mode, unsigned readBit, unsigned writeBit) {
+  return (mode & readBit) != 0 && (mode & writeBit) != 0;
+}
+
+// Root's group is no group to put users in: membership would grant far more than the port.
+bool GroupCanBeJoined(const NodeFacts& node) { return node.gid != 0 && ReadAndWrite(node.mode, S_IRGRP, S_IWGRP); }
+
+std::string Octal(unsigned permissions) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", permissions & 07777u);
+  return text;
+}
+
+// "only its owner \"root\"", "only its owner \"root\" and the group \"root\"", "no one".
+std::string WhoMayReadAndWrite(const NodeFacts& node) {
+  if (ReadAndWrite(node.mode, S_IROTH, S_IWOTH)) return "everyone";
+  std::vector<std::string> who;
+  if (ReadAndWrite(node.mode, S_IRUSR, S_IWUSR)) who.push_back("its owner \"" + node.owner + "\"");
+  if (ReadAndWrite(node.mode, S_IRGRP, S_IWGRP)) who.push_back("the group \"" + node.group + "\"");
+  if (who.empty()) return "no one";
+  return "only " + who.front() + (who.size() > 1 ? " and " + who.back() : "");
+}
+
+std::string PermissionAdvice(const std::optional<NodeFacts>& node) {
+  const std::string administrator =
+      "an administrator must grant access, for example with a udev rule that gives the device to the group "
+      "\"dialout\" with mode 0660";
+  if (!node) return "the device cannot be examined; " + administrator;
+  if (GroupCanBeJoined(*node)) {
+    return "the device belongs to the group \"" + node->group + "\": join it with \"sudo usermod -aG " + node->group +
+           " $USER\", then log out and in again";
+  }
+  return WhoMayReadAndWrite(*node) + " may read and write the device (owner \"" + node->owner + "\", group \"" +
+         node->group + "\", mode " + Octal(node->mode) + "), so joining a group would not help: " + administrator;
+}
+
+// "a regular file", "a FIFO", ...: what a path that is no terminal is instead.
+std::string KindOf(const std::optional<NodeFacts>& node) {
+  if (!node) return "no terminal";
+  switch (node->mode & S_IFMT) {
+    case S_IFREG:
+      return "a regular file, not a terminal";
+    case S_IFIFO:
+      return "a FIFO, not a terminal";
+    case S_IFSOCK:
+      return "a socket, not a terminal";
+    case S_IFDIR:
+      return "a folder, not a terminal";
+    case S_IFBLK:
+      return "a block device, not a terminal";
+    default:
+      break;
+  }
+  return "a device that is no terminal";
+}
+
+std::string NameOfUser(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  return user ? user->pw_name : std::to_string(uid);
+}
+
+std::string NameOfGroup(gid_t gid) {
+  const group* owner = ::getgrgid(gid);
+  return owner ? owner->gr_name : std::to_string(gid);
+}
+
 }  // namespace
 
+std::optional<NodeFacts> ExamineNode(const std::string& path) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0) return std::nullopt;
+  return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
+}
+
 std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::string& group) {
+                               const std::optional<NodeFacts>& node, Mapping mapping) {
   const std::string device = "instrument-search: " + DeviceName(comNumber, path);
   const std::string cause = std::strerror(failure.error);
+  const bool named = mapping == Mapping::kNamedByUser;
+  constexpr const char* kCheckSetting = "; check INSTRUMENT_SEARCH_PORTS";
   switch (failure.failure) {
+    case OpenFailure::kAbsent:
+      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + kCheckSetting;
+      break;
+    case OpenFailure::kNotTerminal:
+      if (named) return device + " cannot be opened: it is " + KindOf(node) + kCheckSetting;
+      break;
     case OpenFailure::kBusy:
-      return device + " is held by another program (" + cause + "); close that program, then search again";
+      return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
+             "); close that program, then search again";
     case OpenFailure::kDenied:
-      return device + ": permission denied; the device belongs to the group \"" + group +
-             "\": join it with \"sudo usermod -aG " + group + " $USER\", then log out and in again";
+      return device + ": permission denied; " + PermissionAdvice(node);
     case OpenFailure::kOther:
       return device + " cannot be opened: " + cause;
     case OpenFailure::kNone:
-    case OpenFailure::kAbsent:
-    case OpenFailure::kNotTerminal:
       break;
   }
   return {};
-}
-
-std::string DeviceGroupOf(const std::string& path) {
-  struct stat device {};
-  if (::stat(path.c_str(), &device) != 0) return "dialout";
-  if (const group* owner = ::getgrgid(device.st_gid)) return owner->gr_name;
-  return std::to_string(device.st_gid);
 }
 
 }  // namespace serial

@@ -3,21 +3,38 @@
 // here.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/serial/terminal_device.h"
 
 namespace serial {
 
-// The line to print for a failed open of COM`comNumber` at `path`, or an empty string when
-// the failure is normal and needs no word: an absent device (the probe stops at the first
-// one by design) or a path that is no terminal. `group` is the device's group for the remedy
-// of a refused open (see DeviceGroupOf).
-std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::string& group);
+// What the file system says about a device node.
+struct NodeFacts {
+  std::string owner;  // the owner's user name, its number when it has none
+  std::string group;  // the group's name, its number when it has none
+  unsigned gid = 0;
+  unsigned mode = 0;  // st_mode: the kind of file and its permission bits
+};
 
-// The name of the group that owns the device (following symlinks), its number when the group
-// has no name, "dialout" when the device cannot be examined.
-std::string DeviceGroupOf(const std::string& path);
+// The node at `path`, symlinks followed; nullopt when it cannot be examined.
+std::optional<NodeFacts> ExamineNode(const std::string& path);
+
+// Where the COM port map's entry came from.
+enum class Mapping {
+  kDiscovered,   // found on the machine
+  kNamedByUser,  // given in INSTRUMENT_SEARCH_PORTS
+};
+
+// The line to print for a failed open of COM`comNumber` at `path`, or an empty string when
+// the failure is normal and needs no word: a discovered device that is absent (the probe
+// stops at the first one by design) or no terminal. A path the user named gets a word for
+// those too: why it is no port. `node` is what ExamineNode found at `path`: for a refused
+// open, joining the device's group is advised only when that group may read and write it
+// and is not root, otherwise an administrator must grant access; for a path that is no
+// terminal, it tells what the path is instead.
+std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
+                               const std::optional<NodeFacts>& node, Mapping mapping);
 
 }  // namespace serial

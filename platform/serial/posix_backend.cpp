@@ -1,5 +1,5 @@
-// The backend that serves the program: COM numbers looked up in the COM port map and opened
-// as terminal devices.
+#include "platform/serial/posix_backend.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -9,7 +9,6 @@
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/port_map.h"
-#include "platform/serial/serial_backend.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
@@ -21,12 +20,13 @@ namespace {
 // An open terminal device; owns the descriptor.
 class PosixPort final : public Port {
  public:
-  explicit PosixPort(int fd) : fd_(fd) {}
-  ~PosixPort() override { CloseTerminal(fd_); }
+  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines)
+      : fd_(opened.fd), markedExclusive_(opened.markedExclusive), modemLines_(modemLines) {}
+  ~PosixPort() override { CloseTerminal(fd_, markedExclusive_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings); }
+  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings, modemLines_); }
   bool ApplyTimeouts(const COMMTIMEOUTS& timeouts) override {
     timeouts_ = timeouts;
     return true;
@@ -38,10 +38,12 @@ class PosixPort final : public Port {
   std::size_t Write(const BYTE* data, std::size_t count) override {
     return WriteWithTimeouts(fd_, data, count, timeouts_);
   }
-  std::size_t Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
+  ReadResult Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
 
  private:
   int fd_;
+  bool markedExclusive_;
+  ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
 
@@ -52,8 +54,10 @@ std::optional<std::string_view> PortSetting() {
 
 class PosixBackendImpl final : public Backend {
  public:
+  explicit PosixBackendImpl(PosixSetup setup) : setup_(std::move(setup)) {}
+
   void Rescan() override {
-    map_ = BuildPortMap(PortSetting(), "/sys", "/dev");
+    map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
     explained_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
     if (const auto advice = AdviceForEmptyMap(*map_)) WriteStderrLine(*advice);
@@ -69,35 +73,39 @@ class PosixBackendImpl final : public Backend {
       if (TraceRequested()) WriteStderrLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
       return nullptr;
     }
-    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second);
+    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second, setup_.lockDirectories, setup_.devRoot);
     if (opened.fd < 0) {
       Report(comNumber, mapped->second, opened);
       return nullptr;
     }
-    return std::make_unique<PosixPort>(opened.fd);
+    return std::make_unique<PosixPort>(opened, *setup_.modemLines);
   }
 
  private:
   // Each failure is explained once per probe and search: the sweep opens a port many times.
+  // Absent and non-terminal paths are explained only when the user named them.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
     if (TraceRequested()) {
       WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path +
                       ") not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
-    const std::string group = failure.failure == OpenFailure::kDenied ? DeviceGroupOf(path) : std::string();
-    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, group);
+    const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
+    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, ExamineNode(path), mapping);
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 
+  const PosixSetup setup_;
   std::optional<PortMap> map_;
   std::set<std::pair<int, OpenFailure>> explained_;
 };
 
 }  // namespace
 
+std::unique_ptr<Backend> MakePosixBackend(const PosixSetup& setup) { return std::make_unique<PosixBackendImpl>(setup); }
+
 Backend& PosixBackend() {
-  static PosixBackendImpl backend;
+  static PosixBackendImpl backend{PosixSetup{}};
   return backend;
 }
 

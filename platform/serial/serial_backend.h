@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/serial/read_result.h"
 #include "platform/serial/winserial.h"
 
 namespace serial {
@@ -22,8 +23,8 @@ class Port {
   // Blocks within the write timeouts; returns the number of bytes sent.
   virtual std::size_t Write(const BYTE* data, std::size_t count) = 0;
   // Blocks as the read timeouts say; stores only the bytes that arrived, from buffer[0] on,
-  // and returns their count (0 on silence or hang-up).
-  virtual std::size_t Read(BYTE* buffer, std::size_t count) = 0;
+  // and returns their count (0 on silence or hang-up) and how the read ended.
+  virtual ReadResult Read(BYTE* buffer, std::size_t count) = 0;
 };
 
 class Backend {

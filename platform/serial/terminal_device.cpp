@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/serial/uucp_lock.h"
+
 namespace serial {
 
 namespace {
@@ -33,11 +35,31 @@ OpenFailure FailureOf(int error) {
   }
 }
 
-OpenedTerminal Failed(int error) { return {-1, FailureOf(error), error}; }
+OpenedTerminal Failed(int error) {
+  OpenedTerminal failed;
+  failed.failure = FailureOf(error);
+  failed.error = error;
+  return failed;
+}
 
 OpenedTerminal CloseAfterFailure(int fd, int error) {
   ::close(fd);
   return Failed(error);
+}
+
+OpenedTerminal HeldBy(std::string what) {
+  OpenedTerminal held = Failed(EBUSY);
+  held.heldBy = std::move(what);
+  return held;
+}
+
+enum class ExclusiveMode { kOff, kOn, kUnknown };
+
+// TIOCGEXCL (Linux 3.8 on) is the only way to see the mark as root, whom it does not stop.
+ExclusiveMode ExclusiveModeOf(int fd) {
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0) return ExclusiveMode::kUnknown;
+  return exclusive != 0 ? ExclusiveMode::kOn : ExclusiveMode::kOff;
 }
 
 std::optional<speed_t> SpeedOf(DWORD baudRate) {
@@ -79,14 +101,21 @@ bool SameLine(const termios& wanted, const termios& got) {
 }
 
 // A pseudo-terminal has no modem lines (ENOTTY); nothing to lower there.
-bool LowerDtrAndRts(int fd) {
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  return ::ioctl(fd, TIOCMBIC, &lines) == 0 || errno == ENOTTY || errno == EINVAL;
+bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
+  const int error = modemLines.Clear(fd, TIOCM_DTR | TIOCM_RTS);
+  return error == 0 || error == ENOTTY || error == EINVAL;
 }
 
 }  // namespace
 
-OpenedTerminal OpenTerminalExclusively(const std::string& path) {
+OpenedTerminal OpenTerminalExclusively(const std::string& path,
+                                       const std::vector<std::filesystem::path>& lockDirectories,
+                                       const std::filesystem::path& devRoot) {
+  // Before the open: opening a terminal can already disturb the line of the program that
+  // holds it.
+  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) {
+    return HeldBy("its lock file " + lock->file.string() + " names process " + std::to_string(lock->owner));
+  }
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
   // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -94,24 +123,34 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path) {
   if (!::isatty(fd)) return CloseAfterFailure(fd, ENOTTY);
   // Windows opens serial ports exclusively; flock holds against root as well.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseAfterFailure(fd, errno);
-  ::ioctl(fd, TIOCEXCL);  // keeps out programs that open without locking (root excepted)
+  const ExclusiveMode mode = ExclusiveModeOf(fd);
+  if (mode == ExclusiveMode::kOn) {
+    ::close(fd);
+    return HeldBy("another program has put it in exclusive mode");
+  }
+  // Keeps out programs that open without locking (root excepted). When the mark cannot be
+  // read, it is not set either: its close could not tell whether lifting it is ours to do.
+  const bool marked = mode == ExclusiveMode::kOff && ::ioctl(fd, TIOCEXCL) == 0;
   ::tcflush(fd, TCIOFLUSH);
-  return {fd, OpenFailure::kNone, 0};
+  OpenedTerminal opened;
+  opened.fd = fd;
+  opened.markedExclusive = marked;
+  return opened;
 }
 
-void CloseTerminal(int fd) {
-  ::ioctl(fd, TIOCNXCL);
+void CloseTerminal(int fd, bool markedExclusive) {
+  if (markedExclusive) ::ioctl(fd, TIOCNXCL);
   ::close(fd);
 }
 
-bool ConfigureRawLine(int fd, const DCB& settings) {
+bool ConfigureRawLine(int fd, const DCB& settings, ModemLines& modemLines) {
   const std::optional<speed_t> speed = SpeedOf(settings.BaudRate);
   termios current{};
   if (!speed || !IsPlain8N1(settings) || ::tcgetattr(fd, &current) != 0) return false;
   const termios wanted = RawLine(current, *speed);
   termios kept{};
   const bool applied = ::tcsetattr(fd, TCSANOW, &wanted) == 0 && ::tcgetattr(fd, &kept) == 0 && SameLine(wanted, kept);
-  const bool linesLowered = LowerDtrAndRts(fd);
+  const bool linesLowered = LowerDtrAndRts(fd, modemLines);
   return applied && linesLowered;
 }
 

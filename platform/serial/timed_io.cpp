@@ -19,6 +19,11 @@ constexpr Deadline kNoLimit = Deadline::max();
 
 enum class Wait { kReady, kTimedOut, kHungUp, kFailed };
 
+struct WaitResult {
+  Wait state;
+  int error = 0;  // errno, for kFailed
+};
+
 struct ReadPlan {
   std::optional<std::chrono::milliseconds> total;
   std::optional<std::chrono::milliseconds> interval;
@@ -58,13 +63,13 @@ Deadline DeadlineAfter(const std::optional<std::chrono::milliseconds>& limit) {
 }
 
 // One ppoll per wait; a signal restarts it with the time that is left.
-Wait WaitFor(int fd, short events, Deadline end) {
+WaitResult WaitFor(int fd, short events, Deadline end) {
   for (;;) {
     timespec left{};
     timespec* timeout = nullptr;
     if (end != kNoLimit) {
       const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
-      if (remaining.count() <= 0) return Wait::kTimedOut;
+      if (remaining.count() <= 0) return {Wait::kTimedOut};
       left.tv_sec = static_cast<time_t>(remaining.count() / 1'000'000'000);
       left.tv_nsec = static_cast<long>(remaining.count() % 1'000'000'000);
       timeout = &left;
@@ -72,16 +77,34 @@ Wait WaitFor(int fd, short events, Deadline end) {
     pollfd watched{fd, events, 0};
     const int ready = ::ppoll(&watched, 1, timeout, nullptr);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return Wait::kFailed;
+    if (ready < 0) return {Wait::kFailed, errno};
     if (ready == 0) continue;  // the deadline check above ends it
-    if (watched.revents & events) return Wait::kReady;
-    return Wait::kHungUp;  // POLLHUP, POLLERR or POLLNVAL without data to take
+    if (watched.revents & events) return {Wait::kReady};
+    if (watched.revents & POLLNVAL) return {Wait::kFailed, EBADF};
+    return {Wait::kHungUp};  // POLLHUP or POLLERR without data to take
   }
+}
+
+// How a read that found nothing more to take ends after waiting for `end`; nullopt when
+// bytes came and the read goes on.
+std::optional<ReadResult> EndOfWait(int fd, std::size_t got, Deadline totalEnd, Deadline intervalEnd) {
+  const WaitResult waited = WaitFor(fd, POLLIN, std::min(totalEnd, intervalEnd));
+  switch (waited.state) {
+    case Wait::kReady:
+      return std::nullopt;
+    case Wait::kTimedOut:
+      return ReadResult{got, intervalEnd < totalEnd ? ReadEnd::kInterval : ReadEnd::kTotal};
+    case Wait::kHungUp:
+      return ReadResult{got, ReadEnd::kHungUp};
+    case Wait::kFailed:
+      break;
+  }
+  return ReadResult{got, ReadEnd::kFailed, waited.error};
 }
 
 }  // namespace
 
-std::size_t ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts) {
+ReadResult ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts) {
   const ReadPlan plan = PlanOf(timeouts, count);
   const Deadline totalEnd = DeadlineAfter(plan.total);
   Deadline intervalEnd = kNoLimit;
@@ -93,13 +116,14 @@ std::size_t ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMM
       intervalEnd = DeadlineAfter(plan.interval);
       continue;
     }
-    if (n == 0) break;  // with VMIN=1 a return of 0 means the far side hung up
+    if (n == 0) return {got, ReadEnd::kHungUp};  // with VMIN=1 a return of 0 means the far side hung up
     if (errno == EINTR) continue;
-    if (errno != EAGAIN) break;  // EIO: the device is gone
-    if (plan.returnAtOnce || (plan.returnOnFirstBytes && got > 0)) break;
-    if (WaitFor(fd, POLLIN, std::min(totalEnd, intervalEnd)) != Wait::kReady) break;
+    if (errno != EAGAIN) return {got, ReadEnd::kFailed, errno};
+    if (plan.returnAtOnce) return {got, ReadEnd::kAtOnce};
+    if (plan.returnOnFirstBytes && got > 0) return {got, ReadEnd::kFirstBytes};
+    if (const auto ended = EndOfWait(fd, got, totalEnd, intervalEnd)) return *ended;
   }
-  return got;
+  return {got, ReadEnd::kCount};
 }
 
 std::size_t WriteWithTimeouts(int fd, const BYTE* data, std::size_t count, const COMMTIMEOUTS& timeouts) {
@@ -114,7 +138,7 @@ std::size_t WriteWithTimeouts(int fd, const BYTE* data, std::size_t count, const
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || errno != EAGAIN) break;  // EIO: the device is gone
-    if (WaitFor(fd, POLLOUT, end) != Wait::kReady) break;
+    if (WaitFor(fd, POLLOUT, end).state != Wait::kReady) break;
   }
   return sent;
 }

@@ -5,27 +5,28 @@
 
 #include <cstddef>
 
+#include "platform/serial/read_result.h"
 #include "platform/serial/winserial.h"
 
 namespace serial {
 
 inline constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
 
-// Reads up to `count` bytes into buffer[0..] and returns how many arrived; nothing past them
-// is written. The read ends
-//  - when `count` bytes have arrived;
-//  - when ReadIntervalTimeout ms pass after a byte without another (the first byte starts
-//    this clock; 0 = no interval limit);
-//  - ReadTotalTimeoutMultiplier x count + ReadTotalTimeoutConstant ms after it began (both 0 =
-//    no total limit);
-//  - at once when the device hangs up (the far side closed, the adapter was unplugged); what
-//    arrived before stays.
+// Reads up to `count` bytes into buffer[0..] and says how many arrived and how the read
+// ended; nothing past them is written. The read ends
+//  - when `count` bytes have arrived (kCount);
+//  - when ReadIntervalTimeout ms pass after a byte without another (kInterval; the first byte
+//    starts this clock; 0 = no interval limit);
+//  - ReadTotalTimeoutMultiplier x count + ReadTotalTimeoutConstant ms after it began (kTotal;
+//    both 0 = no total limit);
+//  - at once when the device hangs up (kHungUp: the far side closed, the adapter was
+//    unplugged) or a read or wait fails (kFailed, with its errno); what arrived before stays.
 // A total of more than a year counts as no limit. Windows' special combinations hold too:
 // all three 0 waits for the full count; ReadIntervalTimeout = MAXDWORD with both totals 0
-// returns at once with what is queued; ReadIntervalTimeout = MAXDWORD and multiplier =
-// MAXDWORD with a constant between 0 and MAXDWORD waits up to the constant for the first
-// bytes and returns as soon as any are there.
-std::size_t ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts);
+// returns at once with what is queued (kAtOnce); ReadIntervalTimeout = MAXDWORD and
+// multiplier = MAXDWORD with a constant between 0 and MAXDWORD waits up to the constant for
+// the first bytes and returns as soon as any are there (kFirstBytes).
+ReadResult ReadWithTimeouts(int fd, BYTE* buffer, std::size_t count, const COMMTIMEOUTS& timeouts);
 
 // Writes `count` bytes, giving up WriteTotalTimeoutMultiplier x count +
 // WriteTotalTimeoutConstant ms after it began (both 0 = no limit) or when the device hangs

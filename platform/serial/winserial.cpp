@@ -31,13 +31,20 @@ serial::Port* PortOf(HANDLE handle) {
   return open ? open->port.get() : nullptr;
 }
 
-void TraceFrame(const OpenPort* open, serial::Direction direction, const void* bytes, std::size_t count,
-                std::size_t wanted) {
+std::chrono::milliseconds SinceOpen(const OpenPort& open) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - open.opened);
+}
+
+void TraceWrite(const OpenPort* open, const void* data, std::size_t sent, std::size_t wanted) {
   if (open == nullptr || !open->traced) return;
-  const auto sinceOpen =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - open->opened);
   serial::WriteStderrLine(
-      serial::FormatFrameTrace(open->comNumber, direction, static_cast<const BYTE*>(bytes), count, wanted, sinceOpen));
+      serial::FormatWriteTrace(open->comNumber, static_cast<const BYTE*>(data), sent, wanted, SinceOpen(*open)));
+}
+
+void TraceRead(const OpenPort& open, const void* buffer, const serial::ReadResult& result) {
+  if (!open.traced) return;
+  serial::WriteStderrLine(
+      serial::FormatReadTrace(open.comNumber, static_cast<const BYTE*>(buffer), result, SinceOpen(open)));
 }
 
 // "\\.\COMn" -> n; 0 for any other name.
@@ -87,17 +94,20 @@ BOOL SetCommMask(HANDLE handle, DWORD eventMask) {
 BOOL WriteFile(HANDLE handle, const void* data, DWORD count, DWORD* written, void*) {
   serial::Port* port = PortOf(handle);
   const std::size_t sent = port && data ? port->Write(static_cast<const BYTE*>(data), count) : 0;
-  if (data) TraceFrame(OpenPortOf(handle), serial::Direction::kSent, data, sent, count);
+  if (data) TraceWrite(OpenPortOf(handle), data, sent, count);
   if (written) *written = static_cast<DWORD>(sent);
   return port && sent == count ? TRUE : FALSE;
 }
 
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* read, void*) {
-  serial::Port* port = PortOf(handle);
-  const std::size_t got = port && buffer ? port->Read(static_cast<BYTE*>(buffer), count) : 0;
-  if (buffer) TraceFrame(OpenPortOf(handle), serial::Direction::kReceived, buffer, got, count);
-  if (read) *read = static_cast<DWORD>(got);
-  return port ? TRUE : FALSE;
+  OpenPort* open = OpenPortOf(handle);
+  serial::ReadResult result;
+  if (open && buffer) {
+    result = open->port->Read(static_cast<BYTE*>(buffer), count);
+    TraceRead(*open, buffer, result);
+  }
+  if (read) *read = static_cast<DWORD>(result.count);
+  return open ? TRUE : FALSE;
 }
 
 BOOL CloseHandle(HANDLE handle) {

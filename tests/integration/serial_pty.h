@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/serial/posix_backend.h"
 #include "platform/serial/winserial.h"
 
 namespace serial_test {
@@ -84,13 +86,23 @@ class PtyLine {
   std::string path_;
 };
 
-// COM1 mapped onto a fresh pseudo-terminal.
+// COM1 mapped onto a fresh pseudo-terminal, served by a POSIX backend that looks for other
+// programs' UUCP lock files in a directory of the test's own, never in the machine's.
 class PtyTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(NewLine()); }
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "/serial-locks-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    lockDir_ = pattern;
+    backend_ = serial::MakePosixBackend({.lockDirectories = {lockDir_}});
+    serial::InstallBackend(backend_.get());
+    ASSERT_TRUE(NewLine());
+  }
   void TearDown() override {
     MapPorts("");
     ::unsetenv("INSTRUMENT_SEARCH_TRACE");
+    serial::InstallBackend(nullptr);
+    std::filesystem::remove_all(lockDir_);
   }
 
   bool NewLine() {
@@ -115,6 +127,8 @@ class PtyTest : public ::testing::Test {
     return port;
   }
 
+  std::filesystem::path lockDir_;
+  std::unique_ptr<serial::Backend> backend_;
   std::unique_ptr<PtyLine> line_;
   std::string path_;
 };

@@ -164,66 +164,117 @@ struct ReadCase {
   std::size_t atLeast, atMost;  // bytes returned: the first of everything sent
   double notBeforeMs, notAfterMs;
   std::size_t nextRead;  // what a second read returns, when one is made
+  const char* ended;     // how the trace says the read ended
 };
 
 const ReadCase kReads[] = {
-    {"a silent line ends at the total timeout", kExchangeTimeouts, {}, 256, 0, 0, 195, 400, 0},
-    {"a pause longer than the interval cuts the reply, the rest stays for the next read",
-     kExchangeTimeouts,
-     {{milliseconds(0), 7}, {milliseconds(100), 7}},
-     256,
-     7,
-     7,
-     40,
-     400,
-     7},
+    {.name = "a silent line ends at the total timeout",
+     .timeouts = kExchangeTimeouts,
+     .farEnd = {},
+     .count = 256,
+     .atLeast = 0,
+     .atMost = 0,
+     .notBeforeMs = 195,
+     .notAfterMs = 400,
+     .nextRead = 0,
+     .ended = "(nothing: total timeout)"},
+    {.name = "a pause longer than the interval cuts the reply, the rest stays for the next read",
+     .timeouts = kExchangeTimeouts,
+     .farEnd = {{milliseconds(0), 7}, {milliseconds(100), 7}},
+     .count = 256,
+     .atLeast = 7,
+     .atMost = 7,
+     .notBeforeMs = 40,
+     .notAfterMs = 400,
+     .nextRead = 7,
+     .ended = "(interval timeout)"},
     // An interval well above the 10 ms steps, so that a stalled far end cannot end it first.
-    {"bytes that keep coming are cut by the total timeout",
-     {100, 0, 200, 0, 0},
-     [] {
-       std::vector<Step> steady;
-       for (int i = 0; i < 40; ++i) steady.push_back({milliseconds(10 * i), 1});
-       return steady;
-     }(),
-     256,
-     10,
-     35,
-     195,
-     400,
-     0},
-    {"the requested count ends the read", kExchangeTimeouts, {{milliseconds(0), 14}}, 5, 5, 5, 0, 150, 9},
-    {"a hang-up ends the read at once and keeps what came before",
-     {0, 0, 5000, 0, 0},
-     {{milliseconds(0), 3}, {milliseconds(50), 0}},
-     256,
-     3,
-     3,
-     40,
-     1000,
-     0},
-    {"interval MAXDWORD without totals returns at once", {kMax, 0, 0, 0, 0}, {}, 256, 0, 0, 0, 100, 0},
-    {"interval and multiplier MAXDWORD wait for the first bytes only",
-     {kMax, kMax, 1000, 0, 0},
-     {{milliseconds(50), 3}, {milliseconds(400), 3}},
-     256,
-     3,
-     3,
-     40,
-     350,
-     0},
-    {"no timeouts wait for the full count",
-     {0, 0, 0, 0, 0},
-     {{milliseconds(0), 3}, {milliseconds(100), 3}},
-     6,
-     6,
-     6,
-     95,
-     1000,
-     0},
+    {.name = "bytes that keep coming are cut by the total timeout",
+     .timeouts = {100, 0, 200, 0, 0},
+     .farEnd =
+         [] {
+           std::vector<Step> steady;
+           for (int i = 0; i < 40; ++i) steady.push_back({milliseconds(10 * i), 1});
+           return steady;
+         }(),
+     .count = 256,
+     .atLeast = 10,
+     .atMost = 35,
+     .notBeforeMs = 195,
+     .notAfterMs = 400,
+     .nextRead = 0,
+     .ended = "(total timeout)"},
+    {.name = "the requested count ends the read",
+     .timeouts = kExchangeTimeouts,
+     .farEnd = {{milliseconds(0), 14}},
+     .count = 5,
+     .atLeast = 5,
+     .atMost = 5,
+     .notBeforeMs = 0,
+     .notAfterMs = 150,
+     .nextRead = 9,
+     .ended = "(count reached)"},
+    {.name = "a hang-up ends the read at once and keeps what came before",
+     .timeouts = {0, 0, 5000, 0, 0},
+     .farEnd = {{milliseconds(0), 3}, {milliseconds(50), 0}},
+     .count = 256,
+     .atLeast = 3,
+     .atMost = 3,
+     .notBeforeMs = 40,
+     .notAfterMs = 1000,
+     .nextRead = 0,
+     .ended = "(hang-up)"},
+    {.name = "a hang-up on a silent line is told apart from silence",
+     .timeouts = {0, 0, 5000, 0, 0},
+     .farEnd = {{milliseconds(20), 0}},
+     .count = 256,
+     .atLeast = 0,
+     .atMost = 0,
+     .notBeforeMs = 15,
+     .notAfterMs = 1000,
+     .nextRead = 0,
+     .ended = "(nothing: hang-up)"},
+    {.name = "interval MAXDWORD without totals returns at once",
+     .timeouts = {kMax, 0, 0, 0, 0},
+     .farEnd = {},
+     .count = 256,
+     .atLeast = 0,
+     .atMost = 0,
+     .notBeforeMs = 0,
+     .notAfterMs = 100,
+     .nextRead = 0,
+     .ended = "(nothing: at once)"},
+    {.name = "interval and multiplier MAXDWORD wait for the first bytes only",
+     .timeouts = {kMax, kMax, 1000, 0, 0},
+     .farEnd = {{milliseconds(50), 3}, {milliseconds(400), 3}},
+     .count = 256,
+     .atLeast = 3,
+     .atMost = 3,
+     .notBeforeMs = 40,
+     .notAfterMs = 350,
+     .nextRead = 0,
+     .ended = "(first bytes)"},
+    {.name = "no timeouts wait for the full count",
+     .timeouts = {0, 0, 0, 0, 0},
+     .farEnd = {{milliseconds(0), 3}, {milliseconds(100), 3}},
+     .count = 6,
+     .atLeast = 6,
+     .atMost = 6,
+     .notBeforeMs = 95,
+     .notAfterMs = 1000,
+     .nextRead = 0,
+     .ended = "(count reached)"},
 };
 
 class ReadTiming : public PtyTest {
  protected:
+  // The trace line of the first read in `trace`.
+  static std::string FirstReadTraced(const std::string& trace) {
+    const std::size_t start = trace.find("COM1 <-");
+    if (start == std::string::npos) return {};
+    return trace.substr(start, trace.find('\n', start) - start);
+  }
+
   // Plays the far end's steps on its own thread, timed from `start`.
   static std::thread PlayFarEnd(PtyLine& far, const std::vector<Step>& steps, Clock::time_point start) {
     return std::thread([&far, steps, start] {
@@ -242,12 +293,15 @@ class ReadTiming : public PtyTest {
   }
 };
 
-TEST_F(ReadTiming, ReadsEndAsTheTimeoutsSay) {
+TEST_F(ReadTiming, ReadsEndAsTheTimeoutsSayAndTheTraceTellsHow) {
   for (const ReadCase& c : kReads) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(NewLine());  // a fresh line for each case: a hang-up ends the old one
+    ASSERT_TRUE(NewLine());                       // a fresh line for each case: a hang-up ends the old one
+    ::setenv("INSTRUMENT_SEARCH_TRACE", "1", 1);  // after the map is built: only frames are traced
     const HANDLE port = OpenConfigured(c.timeouts);
+    ::unsetenv("INSTRUMENT_SEARCH_TRACE");
     ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    ::testing::internal::CaptureStderr();
     BYTE buffer[256];
     std::fill(std::begin(buffer), std::end(buffer), BYTE{0xEE});
     DWORD got = 0;
@@ -271,6 +325,7 @@ TEST_F(ReadTiming, ReadsEndAsTheTimeoutsSay) {
     }
     farEnd.join();
     CloseHandle(port);
+    EXPECT_THAT(FirstReadTraced(::testing::internal::GetCapturedStderr()), ::testing::HasSubstr(c.ended));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +27,44 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-enum class Holder { kThisProgram, kLockingProgram };
+enum class Holder {
+  kThisProgram,       // flock and exclusive mode
+  kLockingProgram,    // flock only, as picocom does
+  kExclusiveProgram,  // exclusive mode only (TIOCEXCL), which does not stop root
+  kUucpProgram,       // a UUCP lock file only, as minicom does
+};
 enum class Release { kLetsGo, kDies };
+
+// A descriptor of the same terminal that takes no lock, to look at the terminal's state.
+class Observer {
+ public:
+  explicit Observer(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)), openError_(fd_ < 0 ? errno : 0) {}
+  ~Observer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // TIOCEXCL in force: other non-root openers are turned away (as this one was, if it is
+  // not root).
+  bool Exclusive() const {
+    if (fd_ < 0) return openError_ == EBUSY;
+    int exclusive = -1;
+    return ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  }
+
+ private:
+  int fd_;
+  int openError_;
+};
 
 // Another process that holds the port until told to let go, or until it is killed.
 class HoldingProcess {
  public:
-  HoldingProcess(Holder holder, const std::string& path) {
+  // `lockFile`: where a UUCP locker puts its lock.
+  HoldingProcess(Holder holder, const std::string& path, const std::filesystem::path& lockFile) {
     int toParent[2];
     int toChild[2];
     if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
@@ -40,7 +72,7 @@ class HoldingProcess {
     if (pid_ == 0) {
       ::close(toParent[0]);
       ::close(toChild[1]);
-      HoldUntilTold(holder, path, toParent[1], toChild[0]);
+      HoldUntilTold(holder, path, lockFile, toParent[1], toChild[0]);
     }
     ::close(toParent[1]);
     ::close(toChild[0]);
@@ -65,22 +97,47 @@ class HoldingProcess {
 
  private:
   // In the child: takes the port, says whether it could, waits for the word and lets go.
-  [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, int report, int wait) {
+  [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, const std::filesystem::path& lockFile,
+                                         int report, int wait) {
     HANDLE port = INVALID_HANDLE_VALUE;
+    int fd = -1;
     bool held = false;
     if (holder == Holder::kThisProgram) {
       port = OpenCom1();
       held = port != INVALID_HANDLE_VALUE;
     } else {
-      // As terminal programs such as picocom do: open and flock, nothing more.
-      const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-      held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      held = holder != Holder::kUucpProgram || WriteUucpLock(lockFile);
+      fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      held = held && fd >= 0 && TakeByHand(holder, fd);
     }
     const char answer = held ? 'y' : 'n';
     char ignored;
     if (::write(report, &answer, 1) == 1) (void)!::read(wait, &ignored, 1);
     if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
-    ::_exit(0);  // the descriptor of the locking program closes here
+    if (holder == Holder::kExclusiveProgram) ::ioctl(fd, TIOCNXCL);
+    if (holder == Holder::kUucpProgram) std::filesystem::remove(lockFile);
+    ::_exit(0);  // the descriptor of a program that holds it by hand closes here
+  }
+
+  static bool TakeByHand(Holder holder, int fd) {
+    switch (holder) {
+      case Holder::kLockingProgram:
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      case Holder::kExclusiveProgram:
+        return ::ioctl(fd, TIOCEXCL) == 0;
+      case Holder::kThisProgram:
+      case Holder::kUucpProgram:
+        break;
+    }
+    return true;
+  }
+
+  // The HDB form: the process number in ten characters, right-aligned, and a newline.
+  static bool WriteUucpLock(const std::filesystem::path& lockFile) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+    std::ofstream(lockFile) << text;
+    return std::filesystem::exists(lockFile);
   }
 
   pid_t pid_ = -1;
@@ -88,30 +145,41 @@ class HoldingProcess {
   bool holding_ = false;
 };
 
+// "/dev/pts/3" -> "pts_3", as UUCP lock files name a device.
+std::string LockNameOf(const std::string& path) {
+  std::string name = std::filesystem::path(path).lexically_relative("/dev").string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
+
 struct HoldCase {
   const char* name;
   Holder holder;
   Release release;
+  bool opensAfterwards;  // false: exclusive mode outlives a killed holder on a pseudo-terminal
 };
 
 const HoldCase kHoldCases[] = {
-    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo},
-    {"this program in another process dies", Holder::kThisProgram, Release::kDies},
-    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo},
-    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies},
+    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo, true},
+    {"this program in another process dies", Holder::kThisProgram, Release::kDies, false},
+    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo, true},
+    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies, true},
+    {"a program in exclusive mode lets go", Holder::kExclusiveProgram, Release::kLetsGo, true},
+    {"a program in exclusive mode dies", Holder::kExclusiveProgram, Release::kDies, false},
+    {"a program with a UUCP lock file lets go", Holder::kUucpProgram, Release::kLetsGo, true},
+    {"a program with a UUCP lock file dies: the lock is stale", Holder::kUucpProgram, Release::kDies, true},
 };
 
-// Both processes run as the same user, root on CI machines, which TIOCEXCL alone would not
-// stop.
+// Both processes run as the same user, root on CI machines, whom exclusive mode alone does
+// not stop: this program must see the mark itself, and leave it in place.
 TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
   for (const HoldCase& c : kHoldCases) {
     SCOPED_TRACE(c.name);
-    // A killed holder cannot lift TIOCEXCL, and on a pseudo-terminal it outlives the holder:
-    // only root opens past it.
-    if (c.holder == Holder::kThisProgram && c.release == Release::kDies && ::geteuid() != 0) continue;
-    RescanSerialPorts();  // a new round of explanations
-    HoldingProcess holder(c.holder, path_);
+    ASSERT_TRUE(NewLine());  // a fresh line: exclusive mode can outlive the last case's holder
+    const std::filesystem::path lockFile = lockDir_ / ("LCK.." + LockNameOf(path_));
+    HoldingProcess holder(c.holder, path_, lockFile);
     ASSERT_TRUE(holder.Holding());
+    const bool markedByHolder = Observer(path_).Exclusive();
 
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
@@ -120,34 +188,19 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     const std::string explanation = "COM1 (" + path_ + ") is held by another program";
     EXPECT_THAT(said, HasSubstr(explanation));
     EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per round";
+    if (c.holder == Holder::kUucpProgram) {
+      EXPECT_THAT(said, HasSubstr("its lock file " + lockFile.string() + " names"));
+    }
+    EXPECT_EQ(Observer(path_).Exclusive(), markedByHolder) << "the holder's exclusive mode stays as it was";
 
     holder.End(c.release);
     const HANDLE port = OpenCom1();
-    ASSERT_NE(port, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(CloseHandle(port));
+    EXPECT_EQ(port != INVALID_HANDLE_VALUE, c.opensAfterwards);
+    if (port != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(port));
+    }
   }
 }
-
-// A descriptor of the same terminal that takes no lock, to look at the terminal's state.
-class Observer {
- public:
-  explicit Observer(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
-  ~Observer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Observer(const Observer&) = delete;
-  Observer& operator=(const Observer&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  // TIOCEXCL in force: other non-root openers are turned away.
-  bool Exclusive() const {
-    int exclusive = -1;
-    return ::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-  }
-
- private:
-  int fd_;
-};
 
 // On a pseudo-terminal TIOCEXCL outlives its holder, so a close that did not lift it would
 // keep every other non-root program off the port.
@@ -225,13 +278,6 @@ TEST_F(PtyTest, ClosedPortOpensAgainAtOnce) {
   }
 }
 
-std::string GroupOf(const std::string& path) {
-  struct stat device {};
-  if (::stat(path.c_str(), &device) != 0) return "?";
-  const group* owner = ::getgrgid(device.st_gid);
-  return owner ? owner->gr_name : std::to_string(device.st_gid);
-}
-
 // Runs an open of COM1 in a child that has dropped to `user`; returns what it wrote to
 // standard error, and in `opened` whether the open succeeded.
 std::string OpenAsUser(const passwd& user, bool& opened) {
@@ -259,18 +305,51 @@ std::string OpenAsUser(const passwd& user, bool& opened) {
   return said;
 }
 
-TEST_F(PtyTest, RefusedPortIsExplainedWithTheGroupAndTheRemedy) {
+struct RefusalCase {
+  const char* name;
+  const char* group;  // the device's group; its owner is root
+  mode_t mode;
+  const char* advice;  // what the explanation must contain
+  bool advisesJoining;
+};
+
+const RefusalCase kRefusals[] = {
+    {.name = "a group that may read and write: join it",
+     .group = "dialout",
+     .mode = 0660,
+     .advice = "join it with \"sudo usermod -aG dialout $USER\"",
+     .advisesJoining = true},
+    {.name = "root's own device: an administrator must grant access",
+     .group = "root",
+     .mode = 0600,
+     .advice = "only its owner \"root\" may read and write the device (owner \"root\", group \"root\", mode 0600)",
+     .advisesJoining = false},
+    {.name = "a group that may only write, as a new pseudo-terminal's",
+     .group = "tty",
+     .mode = 0620,
+     .advice = "(owner \"root\", group \"tty\", mode 0620), so joining a group would not help",
+     .advisesJoining = false},
+};
+
+// As root no open is refused, so the open runs in a child that has dropped to nobody.
+TEST_F(PtyTest, RefusedPortIsExplainedWithTheRemedyThatFitsTheDevice) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as nobody";
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   const passwd user = *nobody;
-  const std::string group = GroupOf(path_);
-  bool opened = true;
-  const std::string said = OpenAsUser(user, opened);
-  EXPECT_FALSE(opened);
-  EXPECT_THAT(said, HasSubstr("COM1 (" + path_ + "): permission denied"));
-  EXPECT_THAT(said, HasSubstr("\"" + group + "\""));
-  EXPECT_THAT(said, HasSubstr("sudo usermod -aG " + group + " $USER"));
+  for (const RefusalCase& c : kRefusals) {
+    SCOPED_TRACE(c.name);
+    const group* owners = ::getgrnam(c.group);
+    ASSERT_NE(owners, nullptr) << "no group " << c.group << " on this machine";
+    ASSERT_EQ(::chown(path_.c_str(), 0, owners->gr_gid), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), c.mode), 0);
+    bool opened = true;
+    const std::string said = OpenAsUser(user, opened);
+    EXPECT_FALSE(opened);
+    EXPECT_THAT(said, HasSubstr("COM1 (" + path_ + "): permission denied; "));
+    EXPECT_THAT(said, HasSubstr(c.advice));
+    EXPECT_EQ(said.find("usermod") != std::string::npos, c.advisesJoining) << said;
+  }
 }
 
 TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
@@ -292,19 +371,66 @@ TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
                 "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
 }
 
-TEST_F(PtyTest, UnmappedOrNonTerminalPathsFailLikeAbsentDevicesWithoutAWord) {
-  const std::string regularFile = ::testing::TempDir() + "/not-a-terminal";
-  std::ofstream(regularFile) << "x";
-  MapPorts("COM1=" + regularFile + " COM2=/nonexistent/ttyUSB0");
+struct MappedPathCase {
+  const char* name;
+  std::string path;
+  const char* says;
+};
+
+// Paths the user mapped that are no port fail like absent devices, and standard error says
+// why, once per search; an unmapped COM number stays silent.
+TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
+  const std::string folder = ::testing::TempDir() + "/not-ports";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/file") << "x";
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  const MappedPathCase cases[] = {
+      {"a device that does not exist", "/nonexistent/ttyUSB0", "there is no such device (No such file or directory)"},
+      {"a regular file", folder + "/file", "it is a regular file, not a terminal"},
+      {"a FIFO", folder + "/fifo", "it is a FIFO, not a terminal"},
+      {"a device that is no terminal", "/dev/null", "it is a device that is no terminal"},
+  };
+  for (const MappedPathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapPorts("COM1=" + c.path);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("\\\\.\\COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "instrument-search: COM1 (" + c.path + ") cannot be opened: " +
+                                                            c.says + "; check INSTRUMENT_SEARCH_PORTS\n");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Discovery maps what the machine shows; a port among them that is no terminal, or that has
+// gone since, is left out without a word, as the probe stops at the first such port by design.
+TEST_F(PtyTest, DiscoveredPathThatIsNoPortFailsWithoutAWord) {
+  const std::filesystem::path tree = ::testing::TempDir() + "/discovered-tree";
+  std::filesystem::create_directories(tree / "sys/class/tty/ttyUSB0");
+  std::filesystem::create_directories(tree / "sys/class/tty/ttyUSB1");
+  std::filesystem::create_directories(tree / "dev");
+  std::ofstream(tree / "dev/ttyUSB0") << "x";
+  std::ofstream(tree / "dev/ttyUSB1") << "x";
+  const auto discovering =
+      serial::MakePosixBackend({.sysfsRoot = tree / "sys", .devRoot = tree / "dev", .lockDirectories = {lockDir_}});
+  serial::InstallBackend(discovering.get());
+  ::unsetenv("INSTRUMENT_SEARCH_PORTS");
+  RescanSerialPorts();
+  std::filesystem::remove(tree / "dev/ttyUSB1");  // unplugged after the map was made
+
   ::testing::internal::CaptureStderr();
-  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3"}) {
+  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(
         CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
         INVALID_HANDLE_VALUE);
   }
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), IsEmpty());
-  std::filesystem::remove(regularFile);
+  serial::InstallBackend(backend_.get());
+  std::filesystem::remove_all(tree);
 }
 
 }  // namespace

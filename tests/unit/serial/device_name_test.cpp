@@ -16,7 +16,8 @@ namespace {
 using ::testing::ContainsRegex;
 using ::testing::IsEmpty;
 
-// Opens every COM number and answers each read with one scripted reply.
+// Opens every COM number; its first read hands out one scripted reply, ended by the
+// interval, and every later read finds the line hung up.
 class RecordingBackend final : public serial::Backend {
  public:
   class EchoPort final : public serial::Port {
@@ -27,15 +28,17 @@ class RecordingBackend final : public serial::Backend {
     bool SetQueueSizes(DWORD, DWORD) override { return true; }
     bool SetEventMask(DWORD) override { return true; }
     std::size_t Write(const BYTE*, std::size_t count) override { return count; }
-    std::size_t Read(BYTE* buffer, std::size_t count) override {
+    serial::ReadResult Read(BYTE* buffer, std::size_t count) override {
+      if (answered_) return {0, serial::ReadEnd::kHungUp};
+      answered_ = true;
       const std::size_t n = std::min(count, reply_.size());
       std::copy_n(reply_.begin(), n, buffer);
-      reply_.clear();
-      return n;
+      return {n, serial::ReadEnd::kInterval};
     }
 
    private:
     std::vector<BYTE> reply_;
+    bool answered_ = false;
   };
 
   void Rescan() override {}
@@ -97,7 +100,7 @@ TEST_F(WinSerialCalls, OnlyDeviceNamespaceComNamesReachTheBackend) {
   EXPECT_EQ(Open(nullptr), INVALID_HANDLE_VALUE);
 }
 
-TEST_F(WinSerialCalls, TraceShowsEveryFrameInHexWithDirectionAndTime) {
+TEST_F(WinSerialCalls, TraceShowsEveryFrameInHexWithDirectionHowTheReadEndedAndTime) {
   ::setenv("INSTRUMENT_SEARCH_TRACE", "1", 1);
   backend_.reply = {0x00, 0x0E, 0xFF};
   const BYTE request[] = {0x00, 0x05, 0x04, 0x00, 0x10, 0x01, 0x00, 0x1A};
@@ -107,12 +110,14 @@ TEST_F(WinSerialCalls, TraceShowsEveryFrameInHexWithDirectionAndTime) {
   const HANDLE handle = Open("\\\\.\\COM2");
   WriteFile(handle, request, sizeof request, &count, nullptr);
   ReadFile(handle, reply, sizeof reply, &count, nullptr);
+  EXPECT_EQ(count, 3u);
   ReadFile(handle, reply, sizeof reply, &count, nullptr);
+  EXPECT_EQ(count, 0u);
   CloseHandle(handle);
   const std::string trace = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(trace, ContainsRegex("(^|\n)COM2 -> 00 05 04 00 10 01 00 1A  \\([0-9]+ ms\\)\n"
-                                   "COM2 <- 00 0E FF  \\([0-9]+ ms\\)\n"
-                                   "COM2 <- \\(nothing\\)  \\([0-9]+ ms\\)\n$"));
+                                   "COM2 <- 00 0E FF  \\(interval timeout\\)  \\([0-9]+ ms\\)\n"
+                                   "COM2 <- \\(nothing: hang-up\\)  \\([0-9]+ ms\\)\n$"));
 }
 
 TEST_F(WinSerialCalls, TraceIsSilentUnlessAskedFor) {
