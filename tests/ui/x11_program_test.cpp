@@ -106,7 +106,9 @@ class ProgramOnX11Test : public ::testing::Test {
             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
   }
 
-  // Waits until the window titled `title` shows and has the keyboard; 0 if it does not.
+  // Waits until the window titled `title` shows and has the keyboard; 0 if it does not. The
+  // bound is generous: a program starting on a loaded machine under a window manager took
+  // more than 10 s once.
   unsigned long WaitForKeyboardOn(const std::string& title) {
     unsigned long window = 0;
     const bool ready = QTest::qWaitFor(
@@ -114,7 +116,12 @@ class ProgramOnX11Test : public ::testing::Test {
           window = windows_->Find(title);
           return window != 0 && windows_->Shows(window) && windows_->FocusWindow() == window;
         },
-        10000);
+        30000);
+    if (!ready) {
+      ADD_FAILURE() << "\"" << title << "\": " << (window == 0 ? "no such window" : "found")
+                    << (window != 0 && windows_->Shows(window) ? ", shows" : ", does not show")
+                    << (window != 0 && windows_->FocusWindow() == window ? ", has the keyboard" : ", no keyboard");
+    }
     return ready ? window : 0;
   }
 
