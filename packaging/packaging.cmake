@@ -22,6 +22,9 @@ add_custom_target(is_icons ALL DEPENDS ${is_icon_files})
 install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
-add_test(NAME packaging_validate
-  COMMAND ${IS_PACKAGING_DIR}/validate ${PROJECT_BINARY_DIR} ${IS_APP_ID})
-set_tests_properties(packaging_validate PROPERTIES LABELS packaging)
+if(IS_WITH_TESTS)
+  add_test(NAME packaging_validate
+    COMMAND ${IS_PACKAGING_DIR}/validate ${PROJECT_BINARY_DIR} ${IS_APP_ID})
+  add_test(NAME packaging_deb COMMAND ${IS_PACKAGING_DIR}/package_test ${PROJECT_BINARY_DIR})
+  set_tests_properties(packaging_validate packaging_deb PROPERTIES LABELS packaging)
+endif()
