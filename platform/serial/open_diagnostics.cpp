@@ -12,8 +12,9 @@ namespace serial {
 
 namespace {
 
-std::string DeviceName(int comNumber, const std::string& path) {
-  return "COM" + std::to_string(comNumber) + " (" + path + ")";
+std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
+  if (!comNumber) return path;
+  return "COM" + std::to_string(*comNumber) + " (" + path + ")";
 }
 
 bool ReadAndWrite(unsigned mode, unsigned readBit, unsigned writeBit) {
@@ -90,18 +91,18 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
   return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
 }
 
-std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::optional<NodeFacts>& node, Mapping mapping) {
-  const std::string device = "instrument-search: " + DeviceName(comNumber, path);
+std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping) {
+  const std::string device = programName + ": " + DeviceName(comNumber, path);
   const std::string cause = std::strerror(failure.error);
-  const bool named = mapping == Mapping::kNamedByUser;
-  constexpr const char* kCheckSetting = "; check INSTRUMENT_SEARCH_PORTS";
+  const bool named = mapping != Mapping::kDiscovered;
+  const std::string whereToCorrect = mapping == Mapping::kNamedByUser ? "; check INSTRUMENT_SEARCH_PORTS" : "";
   switch (failure.failure) {
     case OpenFailure::kAbsent:
-      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + kCheckSetting;
+      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + whereToCorrect;
       break;
     case OpenFailure::kNotTerminal:
-      if (named) return device + " cannot be opened: it is " + KindOf(node) + kCheckSetting;
+      if (named) return device + " cannot be opened: it is " + KindOf(node) + whereToCorrect;
       break;
     case OpenFailure::kBusy:
       return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
