@@ -1,7 +1,9 @@
 // The command line of instrument-scan.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -10,8 +12,8 @@ namespace scan {
 enum class OutputFormat { kTable, kJson, kCsv };
 
 struct ScanOptions {
-  // As given with --port, in order: "COMn" or a device path. Empty: every port of the COM
-  // port map.
+  // As given with --port, in order, repeats dropped: "COMn" (n 1..8, written in capitals
+  // whatever case was typed) or a device path. Empty: every port of the COM port map.
   std::vector<std::string> ports;
   std::vector<int> addresses;  // ascending, no duplicates, each 0..255 (default 0..255)
   int timeoutMs = 200;         // a silent address's read ends after this long
@@ -20,17 +22,25 @@ struct ScanOptions {
   bool quiet = false;  // no progress line
 };
 
-// What the command line asks for instead of a scan: help or version text (exit 0), or a
-// usage error (exit 2, the message for stderr).
+// What the command line asks for instead of a scan: help or version text (exit 0, the text for
+// stdout), or a usage error (exit 2, one line for stderr naming the option and what it
+// expects, "instrument-scan: " in front). `text` ends with a newline.
 struct EarlyExit {
   int status = 0;
   std::string text;
 };
 
+// Reads the options of instrument-scan (argv[0] is the program's path and is not read).
 std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* const* argv);
 
-// "0-255", "1-10,20": ascending, duplicates removed; nullopt-like empty result with `error`
-// set when the text is malformed or names an address outside 0..255.
+// n for a port named "COMn" with n 1..8 (the letters in any case, no leading zero); nullopt for
+// anything else, such as a device path.
+std::optional<int> ComNumberOfPortName(std::string_view port);
+
+// "0-255", "1-10,20": addresses and ranges separated by commas (blanks around an entry
+// allowed), as an ascending list without duplicates; `error` is then empty. A malformed text or
+// an address outside 0..255 gives an empty list and `error` says what is wrong with which
+// entry ("300 is above 255").
 std::vector<int> ParseAddressList(const std::string& text, std::string& error);
 
 }  // namespace scan

@@ -1,6 +1,7 @@
-// What a scan found, port by port: the data every output format is written from. Texts are
-// code page 1251 bytes as the instruments sent them and the string table holds them; the
-// output formats convert them.
+// What a scan found, port by port: the data every output format is written from. The texts of
+// instruments and errors are code page 1251 bytes as the instruments sent them and the string
+// table holds them; the output formats convert them. Device paths and reasons are the
+// system's own text (UTF-8) and pass unconverted.
 #pragma once
 
 #include <optional>
@@ -52,5 +53,11 @@ struct ScanReport {
   std::vector<PortReport> ports;  // in the order the ports were named
   long long elapsedMs = 0;
 };
+
+// kExitFound when any address of any port answered (an instrument, an error reply or a late
+// answer: something is there), else kExitUsage when no port could be opened for a search
+// (none was searched, lost or stopped; also when there was no port at all), else
+// kExitNothingFound. A signal's status (kExitInterrupted, kExitTerminated) overrides this.
+int ScanExitStatus(const ScanReport& report);
 
 }  // namespace scan

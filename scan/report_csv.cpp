@@ -1,0 +1,94 @@
+// The CSV rows of a scan: one per instrument, per error and per port that was not searched.
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/text/codepage1251.h"
+#include "scan/report_format.h"
+
+namespace scan {
+namespace {
+
+enum Column { kPort, kDevice, kStatus, kAddress, kKind, kName, kDate, kMaker, kResult, kText, kColumnCount };
+using Row = std::array<std::string, kColumnCount>;
+
+constexpr const char* kHeader[kColumnCount] = {"port", "device", "status", "address", "kind",
+                                               "name", "date",   "maker",  "result",  "text"};
+
+// A field as RFC 4180 writes it: in quotes, with quotes doubled, when it holds a comma, a
+// quote or a line break.
+std::string Field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string Line(const Row& row) {
+  std::string line;
+  for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + Field(row[i]);
+  return line + "\n";
+}
+
+// The columns every row of a port shares.
+Row PortColumns(const PortReport& port) {
+  Row row;
+  row[kPort] = port.com ? "COM" + std::to_string(*port.com) : "";
+  row[kDevice] = port.device;
+  row[kStatus] = StatusName(port.status);
+  return row;
+}
+
+Row InstrumentRow(const PortReport& port, const FoundInstrument& instrument) {
+  Row row = PortColumns(port);
+  row[kAddress] = std::to_string(instrument.address);
+  row[kKind] = "instrument";
+  row[kName] = Cp1251ToUtf8(instrument.name);
+  row[kDate] = Cp1251ToUtf8(instrument.date);
+  row[kMaker] = Cp1251ToUtf8(instrument.maker);
+  return row;
+}
+
+Row ErrorRow(const PortReport& port, const AddressError& error) {
+  Row row = PortColumns(port);
+  row[kAddress] = std::to_string(error.address);
+  row[kKind] = "error";
+  row[kResult] = std::to_string(error.result);
+  row[kText] = Cp1251ToUtf8(error.text);
+  return row;
+}
+
+Row PortRow(const PortReport& port) {
+  Row row = PortColumns(port);
+  row[kKind] = "port";
+  row[kText] = port.reason;
+  return row;
+}
+
+// The rows of one port: its own row first when it has one, then its addresses in order,
+// instruments and errors interleaved.
+std::string PortLines(const PortReport& port) {
+  std::vector<std::pair<int, Row>> answers;
+  for (const FoundInstrument& instrument : port.instruments)
+    answers.emplace_back(instrument.address, InstrumentRow(port, instrument));
+  for (const AddressError& error : port.errors) answers.emplace_back(error.address, ErrorRow(port, error));
+  std::stable_sort(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  std::string lines;
+  if (port.status != PortStatus::kSearched) lines += Line(PortRow(port));
+  for (const auto& [address, row] : answers) lines += Line(row);
+  return lines;
+}
+
+}  // namespace
+
+std::string FormatCsv(const ScanReport& report) {
+  Row header;
+  std::copy(std::begin(kHeader), std::end(kHeader), header.begin());
+  std::string csv = Line(header);
+  for (const PortReport& port : report.ports) csv += PortLines(port);
+  return csv;
+}
+
+}  // namespace scan

@@ -1,0 +1,63 @@
+// The JSON document of a scan, written with nlohmann/json. Instrument texts are converted from
+// code page 1251 first: every byte has a code point in our table, so they are always valid
+// UTF-8, which dump() insists on.
+#include <nlohmann/json.hpp>
+
+#include "platform/text/codepage1251.h"
+#include "scan/program_info.h"
+#include "scan/report_format.h"
+
+namespace scan {
+namespace {
+
+// Keeps the fields in the order they are written, which is the order the document is
+// described in.
+using Json = nlohmann::ordered_json;
+
+Json InstrumentJson(const FoundInstrument& instrument) {
+  Json json;
+  json["address"] = instrument.address;
+  json["name"] = Cp1251ToUtf8(instrument.name);
+  json["date"] = Cp1251ToUtf8(instrument.date);
+  json["maker"] = Cp1251ToUtf8(instrument.maker);
+  return json;
+}
+
+Json ErrorJson(const AddressError& error) {
+  Json json;
+  json["address"] = error.address;
+  json["result"] = error.result;
+  json["text"] = Cp1251ToUtf8(error.text);
+  return json;
+}
+
+Json PortJson(const PortReport& port) {
+  Json json;
+  json["port"] = port.com ? Json("COM" + std::to_string(*port.com)) : Json(nullptr);
+  json["device"] = port.device;
+  if (port.byId) json["by_id"] = *port.byId;
+  json["status"] = StatusName(port.status);
+  if (port.status != PortStatus::kSearched) json["reason"] = port.reason;
+  json["instruments"] = Json::array();
+  for (const FoundInstrument& instrument : port.instruments) json["instruments"].push_back(InstrumentJson(instrument));
+  json["errors"] = Json::array();
+  for (const AddressError& error : port.errors) json["errors"].push_back(ErrorJson(error));
+  json["late_answers"] = port.lateAnswers;
+  return json;
+}
+
+}  // namespace
+
+std::string FormatJson(const ScanReport& report) {
+  Json json;
+  json["program"] = kProgramName;
+  json["version"] = ProgramVersion();
+  json["ports"] = Json::array();
+  for (const PortReport& port : report.ports) json["ports"].push_back(PortJson(port));
+  json["elapsed_ms"] = report.elapsedMs;
+  // Device paths and reasons come from the system unconverted; a byte there that is not UTF-8
+  // becomes U+FFFD rather than an exception.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace scan

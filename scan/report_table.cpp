@@ -1,0 +1,111 @@
+// The readable table of a scan. Every text passes through EscapeForTerminal: an instrument's
+// name is bytes off a wire and must not reach the terminal as control sequences.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "scan/report_format.h"
+#include "scan/terminal_text.h"
+
+namespace scan {
+namespace {
+
+// One answering address as the table shows it: the first column (name or "error N") and the
+// rest of the line.
+struct AnswerLine {
+  int address = 0;
+  std::string first;
+  std::string rest;
+};
+
+std::vector<AnswerLine> AnswerLines(const PortReport& port) {
+  std::vector<AnswerLine> lines;
+  for (const FoundInstrument& instrument : port.instruments)
+    lines.push_back({.address = instrument.address,
+                     .first = TerminalTextOf(instrument.name),
+                     .rest = TerminalTextOf(instrument.date) + "  " + TerminalTextOf(instrument.maker)});
+  for (const AddressError& error : port.errors)
+    lines.push_back({.address = error.address,
+                     .first = "error " + std::to_string(error.result),
+                     .rest = TerminalTextOf(error.text)});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+  return lines;
+}
+
+std::string PaddedTo(std::string text, int columns) {
+  text.append(static_cast<std::size_t>(std::max(0, columns - ColumnsOf(text))), ' ');
+  return text;
+}
+
+std::string RightAligned(int number, int columns) {
+  return PaddedTo("", columns - ColumnsOf(std::to_string(number))) + std::to_string(number);
+}
+
+std::string Heading(const PortReport& port) {
+  std::string heading = port.com ? "COM" + std::to_string(*port.com) + "  " : "";
+  heading += EscapeForTerminal(port.device) + "  ";
+  if (port.byId) heading += EscapeForTerminal(*port.byId) + "  ";
+  return heading + StatusName(port.status) + "\n";
+}
+
+std::string PortSection(const PortReport& port) {
+  std::string section = Heading(port);
+  if (port.status != PortStatus::kSearched) section += "    " + EscapeForTerminal(port.reason) + "\n";
+  const std::vector<AnswerLine> lines = AnswerLines(port);
+  int firstColumns = 0;
+  for (const AnswerLine& line : lines) firstColumns = std::max(firstColumns, ColumnsOf(line.first));
+  for (const AnswerLine& line : lines)
+    section +=
+        "  " + RightAligned(line.address, 3) + "  " + PaddedTo(line.first, firstColumns) + "  " + line.rest + "\n";
+  if (lines.empty() && port.status == PortStatus::kSearched) section += "    no address answered\n";
+  return section;
+}
+
+// "1 instrument", "2 instruments".
+std::string Counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// "51.6 s": tenths of a second, rounded.
+std::string Seconds(long long milliseconds) {
+  const long long tenths = (milliseconds + 50) / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+std::string Summary(const ScanReport& report) {
+  std::size_t searched = 0;
+  std::size_t instruments = 0;
+  std::size_t errors = 0;
+  for (const PortReport& port : report.ports) {
+    searched += port.status == PortStatus::kSearched ? 1 : 0;
+    instruments += port.instruments.size();
+    errors += port.errors.size();
+  }
+  return "Searched " + std::to_string(searched) + " of " + Counted(report.ports.size(), "port") + " in " +
+         Seconds(report.elapsedMs) + ": " + Counted(instruments, "instrument") + ", " + Counted(errors, "error") +
+         ".\n";
+}
+
+// "Answered late: COM1 address 12; /dev/ttyUSB3 addresses 3, 7. ..." or nothing.
+std::string LateAnswers(const ScanReport& report) {
+  std::string ports;
+  for (const PortReport& port : report.ports) {
+    if (port.lateAnswers.empty()) continue;
+    ports += ports.empty() ? "" : "; ";
+    ports += EscapeForTerminal(PortLabel(port)) + (port.lateAnswers.size() == 1 ? " address " : " addresses ");
+    for (std::size_t i = 0; i < port.lateAnswers.size(); ++i)
+      ports += (i ? ", " : "") + std::to_string(port.lateAnswers[i]);
+  }
+  if (ports.empty()) return {};
+  return "Answered late: " + ports + ". A longer --timeout would catch them.\n";
+}
+
+}  // namespace
+
+std::string FormatTable(const ScanReport& report) {
+  std::string table;
+  for (const PortReport& port : report.ports) table += PortSection(port) + "\n";
+  return table + Summary(report) + LateAnswers(report);
+}
+
+}  // namespace scan

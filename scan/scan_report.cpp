@@ -1,0 +1,52 @@
+#include "scan/scan_report.h"
+
+#include <algorithm>
+
+#include "scan/program_info.h"
+
+namespace scan {
+
+const char* StatusName(PortStatus status) {
+  switch (status) {
+    case PortStatus::kSearched:
+      return "searched";
+    case PortStatus::kAbsent:
+      return "absent";
+    case PortStatus::kBusy:
+      return "busy";
+    case PortStatus::kDenied:
+      return "denied";
+    case PortStatus::kError:
+      return "error";
+    case PortStatus::kLost:
+      return "lost";
+    case PortStatus::kStopped:
+      return "stopped";
+  }
+  return "error";
+}
+
+namespace {
+
+// Something sits at an address of this port: an instrument, an error reply or a frame that
+// came too late for its read still came from somewhere.
+bool AnyAddressAnswered(const PortReport& port) {
+  return !port.instruments.empty() || !port.errors.empty() || !port.lateAnswers.empty();
+}
+
+// Absent, busy, denied and error ports were never opened for a search; a lost or stopped port
+// was searched for a while.
+bool WasSearched(const PortReport& port) {
+  return port.status == PortStatus::kSearched || port.status == PortStatus::kLost ||
+         port.status == PortStatus::kStopped;
+}
+
+}  // namespace
+
+int ScanExitStatus(const ScanReport& report) {
+  if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
+  if (std::none_of(report.ports.begin(), report.ports.end(), WasSearched)) return kExitUsage;
+  return kExitNothingFound;
+}
+
+}  // namespace scan

@@ -1,0 +1,71 @@
+// What a report means for the exit status, and the status words scripts read.
+#include "scan/scan_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using scan::PortReport;
+using scan::PortStatus;
+
+PortReport Port(PortStatus status) {
+  PortReport port;
+  port.device = "/dev/pts/1";
+  port.status = status;
+  return port;
+}
+
+PortReport WithInstrument(PortReport port) {
+  port.instruments.push_back({.address = 5, .name = "X", .date = "", .maker = ""});
+  return port;
+}
+
+PortReport WithError(PortReport port) {
+  port.errors.push_back({.address = 9, .result = 2, .text = "E"});
+  return port;
+}
+
+PortReport WithLateAnswer(PortReport port) {
+  port.lateAnswers.push_back(12);
+  return port;
+}
+
+TEST(ScanReportTest, ExitStatusSaysWhetherAnythingAnsweredAndWhetherAnyPortWasSearched) {
+  struct Case {
+    const char* name;
+    std::vector<PortReport> ports;
+    int status;
+  };
+  const Case cases[] = {
+      {"an instrument", {WithInstrument(Port(PortStatus::kSearched))}, 0},
+      {"an error reply is something there", {Port(PortStatus::kBusy), WithError(Port(PortStatus::kSearched))}, 0},
+      {"a late answer is something there", {WithLateAnswer(Port(PortStatus::kSearched))}, 0},
+      {"found before the port was lost", {WithInstrument(Port(PortStatus::kLost))}, 0},
+      {"found before the scan was stopped", {WithInstrument(Port(PortStatus::kStopped))}, 0},
+      {"searched, nothing answered", {Port(PortStatus::kSearched), Port(PortStatus::kDenied)}, 1},
+      {"lost with nothing found", {Port(PortStatus::kLost), Port(PortStatus::kAbsent)}, 1},
+      {"stopped with nothing found", {Port(PortStatus::kStopped)}, 1},
+      {"no port could be searched",
+       {Port(PortStatus::kAbsent), Port(PortStatus::kBusy), Port(PortStatus::kDenied), Port(PortStatus::kError)},
+       2},
+      {"no port at all", {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scan::ScanExitStatus(scan::ScanReport{.ports = c.ports, .elapsedMs = 0}), c.status);
+  }
+}
+
+TEST(ScanReportTest, StatusNamesAreTheWordsTheOutputsUse) {
+  const std::pair<PortStatus, std::string> names[] = {
+      {PortStatus::kSearched, "searched"}, {PortStatus::kAbsent, "absent"}, {PortStatus::kBusy, "busy"},
+      {PortStatus::kDenied, "denied"},     {PortStatus::kError, "error"},   {PortStatus::kLost, "lost"},
+      {PortStatus::kStopped, "stopped"},
+  };
+  for (const auto& [status, name] : names) EXPECT_EQ(scan::StatusName(status), name);
+}
+
+}  // namespace
