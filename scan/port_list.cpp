@@ -1,29 +1,17 @@
 #include "scan/port_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <system_error>
 
 #include "scan/by_id.h"
+#include "scan/scan_options.h"
 
 namespace scan {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// n of "COMn" in any case, n of one or more digits; nullopt for anything else (a path).
-std::optional<int> ComNumberOf(const std::string& name) {
-  if (name.size() < 4 || name.size() > 12) return std::nullopt;
-  for (int i = 0; i < 3; ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return std::nullopt;
-  }
-  if (!std::all_of(name.begin() + 3, name.end(), [](unsigned char c) { return std::isdigit(c); })) {
-    return std::nullopt;
-  }
-  return std::stoi(name.substr(3));
-}
 
 // Symlinks resolved (/dev/serial/by-id/... becomes /dev/ttyUSB0); a path that does not exist
 // stays as it is written.
@@ -55,7 +43,7 @@ PortTarget MappedTarget(int com, const serial::PortMap& map) {
 }
 
 PortTarget TargetOf(const std::string& requested, const serial::PortMap& map) {
-  if (const auto com = ComNumberOf(requested)) return MappedTarget(*com, map);
+  if (const auto com = ComNumberOfPortName(requested)) return MappedTarget(*com, map);
   PortTarget target;
   target.device = requested;
   target.com = ComNumberOfDevice(requested, map);
