@@ -24,8 +24,10 @@ struct ProgramRun {
 
 // Starts IS_SCAN_PROGRAM with `args` and INSTRUMENT_SEARCH_PORTS set to `portSetting`, calls
 // `whileRunning` with its process id, then reads its output to the end and waits for it.
+// `asNobody` runs it as the user nobody (through setpriv; the test must be root), whose opens
+// the system refuses where root's would succeed.
 inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std::string& portSetting,
-                                 const std::function<void(pid_t)>& whileRunning = nullptr) {
+                                 const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false) {
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
@@ -34,10 +36,12 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
     ::setenv("INSTRUMENT_SEARCH_PORTS", portSetting.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(IS_SCAN_PROGRAM)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<const char*> argv;
+    if (asNobody) argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    argv.push_back(IS_SCAN_PROGRAM);
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-    ::execv(IS_SCAN_PROGRAM, argv.data());
+    ::execvp(argv[0], const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(outPipe[1]);

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/serial/open_diagnostics.h"
 #include "platform/serial/terminal_device.h"
 #include "tests/scan/program_run.h"
 #include "tests/scan/scan_fixture.h"
@@ -38,9 +38,13 @@ constexpr const char* kThreePorts =
     "address 3 error 255\n"
     "port 3\n";
 
-// The table's closing line names the time taken, which varies.
-std::string WithoutTime(const std::string& table) {
-  return std::regex_replace(table, std::regex(R"(in [0-9]+\.[0-9] s:)"), "in T s:");
+// The table's closing line names the time taken, which varies: "in 2.5 s:" becomes "in T s:".
+std::string WithoutTime(std::string table) {
+  const std::size_t summary = table.rfind("Searched ");
+  const std::size_t from = table.find(" in ", summary);
+  const std::size_t to = table.find(" s:", from);
+  if (summary == std::string::npos || from == std::string::npos || to == std::string::npos) return table;
+  return table.replace(from + 4, to - from - 4, "T");
 }
 
 TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
@@ -224,6 +228,27 @@ TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) 
     EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
     EXPECT_THAT(run.err, HasSubstr("instrument-scan: COM2 (" + simulator_->PathOf(2) + ") stopped after "));
   }
+}
+
+// As root no open is refused, so the program runs as nobody; a new pseudo-terminal is root's,
+// group tty, mode 0620. The reason is the serial layer's explanation, as the window prints it.
+TEST_F(ScanProgramTest, PortWithoutPermissionIsDeniedWithTheWindowsExplanation) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
+  ASSERT_TRUE(Simulate("port 1\naddress 1 name ZRN101\n"));
+  const std::string path = simulator_->PathOf(1);
+  const ProgramRun run =
+      RunScanProgram({"--addresses", "1", "--format", "json"}, simulator_->PortMap(), nullptr, /*asNobody=*/true);
+  serial::OpenedTerminal refused;
+  refused.failure = serial::OpenFailure::kDenied;
+  refused.error = EACCES;
+  const std::string explanation = serial::ExplainOpenFailure("instrument-scan", 1, path, refused,
+                                                             serial::ExamineNode(path), serial::Mapping::kNamedByUser);
+  EXPECT_EQ(run.status, 2);
+  const Json document = Json::parse(run.out);
+  EXPECT_EQ(document["ports"][0]["status"], "denied");
+  EXPECT_EQ(document["ports"][0]["reason"], explanation);
+  EXPECT_THAT(explanation, HasSubstr("instrument-scan: COM1 (" + path + "): permission denied; "));
+  EXPECT_EQ(run.err, explanation + "\n");
 }
 
 TEST_F(ScanProgramTest, LateAnswerIsNamedWithTheAdvice) {
