@@ -85,8 +85,6 @@ void PortLine::ReceiveReply(int address) {
   }
 }
 
-// EIO is what a terminal whose far side has gone answers; ENXIO and ENODEV what a removed
-// USB adapter's node may answer.
 // Discards what arrives until the line has been quiet for a silent address's whole read, or
 // for at most kLongestSettling on a line that never falls quiet (noise).
 void PortLine::SettleLine() {
@@ -102,6 +100,8 @@ void PortLine::SettleLine() {
   }
 }
 
+// EIO is what a terminal whose far side has gone answers; ENXIO and ENODEV what a removed
+// USB adapter's node may answer.
 void PortLine::SetFault(const char* call, int error) {
   const bool gone = error == EIO || error == ENXIO || error == ENODEV;
   fault_ = gone ? LineFault::kLost : LineFault::kFailed;
