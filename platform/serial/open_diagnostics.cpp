@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -73,13 +74,34 @@ std::string KindOf(const std::optional<NodeFacts>& node) {
   return "a device that is no terminal";
 }
 
+// The reentrant lookups: instrument-scan examines ports on several threads at once, and the
+// plain getpwuid and getgrgid share one static record. `lookUp` retries with a larger buffer
+// while the record does not fit.
+template <typename Record, typename LookUp>
+const Record* FindRecord(LookUp lookUp, Record& record, std::vector<char>& buffer) {
+  constexpr std::size_t kLargestBuffer = 1 << 20;
+  Record* found = nullptr;
+  for (buffer.resize(1024); buffer.size() <= kLargestBuffer; buffer.resize(buffer.size() * 2)) {
+    if (lookUp(&record, buffer.data(), buffer.size(), &found) != ERANGE) return found;
+  }
+  return nullptr;
+}
+
 std::string NameOfUser(uid_t uid) {
-  const passwd* user = ::getpwuid(uid);
+  passwd record{};
+  std::vector<char> buffer;
+  const passwd* user = FindRecord([uid](passwd* into, char* text, std::size_t size,
+                                        passwd** found) { return ::getpwuid_r(uid, into, text, size, found); },
+                                  record, buffer);
   return user ? user->pw_name : std::to_string(uid);
 }
 
 std::string NameOfGroup(gid_t gid) {
-  const group* owner = ::getgrgid(gid);
+  group record{};
+  std::vector<char> buffer;
+  const group* owner = FindRecord([gid](group* into, char* text, std::size_t size,
+                                        group** found) { return ::getgrgid_r(gid, into, text, size, found); },
+                                  record, buffer);
   return owner ? owner->gr_name : std::to_string(gid);
 }
 
