@@ -1,9 +1,10 @@
 #include "app/search_app.h"
 
+#include "res/resource.h"
 #include "ui/search_dlg.h"
 
 const MessageEntry CSearchApp::kMessages[] = {
-    route::Command<CWinApp, &CWinApp::OnHelp>(static_cast<int>(ID_HELP), 0),
+    route::Command<CSearchApp, &CSearchApp::OnHelp>(static_cast<int>(ID_HELP), 0),
 };
 
 const MessageMap CSearchApp::kMessageMap{nullptr, kMessages};
@@ -21,4 +22,12 @@ BOOL CSearchApp::InitInstance() {
 
   // No application message loop follows: the process ends.
   return FALSE;
+}
+
+void CSearchApp::OnHelp() {
+  // While a dialog runs modally on the main window (the About box itself) the main window is
+  // disabled: Help then neither opens a second box nor stops the search a second time.
+  if (m_pMainWnd == nullptr || !::IsWindowEnabled(m_pMainWnd->m_hWnd)) return;
+  // The About command stops a running search before it opens the box.
+  m_pMainWnd->SendMessage(WM_SYSCOMMAND, IDM_ABOUT, 0);
 }

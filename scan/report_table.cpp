@@ -50,7 +50,8 @@ std::string Heading(const PortReport& port) {
 
 std::string PortSection(const PortReport& port) {
   std::string section = Heading(port);
-  if (port.status != PortStatus::kSearched) section += "    " + EscapeForTerminal(port.reason) + "\n";
+  if (port.status != PortStatus::kSearched && !port.reason.empty())
+    section += "    " + EscapeForTerminal(port.reason) + "\n";
   const std::vector<AnswerLine> lines = AnswerLines(port);
   int firstColumns = 0;
   for (const AnswerLine& line : lines) firstColumns = std::max(firstColumns, ColumnsOf(line.first));

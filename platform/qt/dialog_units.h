@@ -8,10 +8,11 @@
 namespace qt_window {
 
 // The font a template names, as Windows draws it at 96 dots per inch: "MS Sans Serif" (and
-// "MS Shell Dlg") are not on Linux, and Liberation Sans has their metrics within a pixel.
-// The size is set in pixels, so the screen's DPI cannot change the dialog's layout.
+// "MS Shell Dlg") are not on Linux: Liberation Sans stands in, at their height and 95 % of
+// its own width, so that an instrument's log line fits the log control. The size is set in
+// pixels, so the screen's DPI cannot change the dialog's layout.
 QFont TemplateFont(const char* typeface, int pointSize, int weight, bool italic);
-// "MS Sans Serif" 8 pt: Liberation Sans at 11 px.
+// "MS Sans Serif" 8 pt: Liberation Sans at 11 px, 95 % wide.
 QFont DialogFont();
 
 struct BaseUnits {

@@ -60,8 +60,15 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 
 void DialogWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
-    window::MinimizedChanged(dialog_, isMinimized());
-    update();
+    if (isMinimized() && !(windowFlags() & Qt::WindowMinimizeButtonHint)) {
+      // The template offers no minimise, yet a window manager may minimise the window anyway
+      // (openbox 3.6 ignores that part of the hints), and minimising a modal dialog hides its
+      // owner with it, leaving no window to go back to. Put it back.
+      QMetaObject::invokeMethod(this, &QWidget::showNormal, Qt::QueuedConnection);
+    } else {
+      window::MinimizedChanged(dialog_, isMinimized());
+      update();
+    }
   }
   QDialog::changeEvent(event);
 }

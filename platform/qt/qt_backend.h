@@ -2,6 +2,7 @@
 // per control, and the toolkit's events become the layer's input. A QApplication must exist.
 #pragma once
 
+#include "platform/qt/repeated_key_filter.h"
 #include "platform/window/backend.h"
 
 namespace qt_window {
@@ -27,6 +28,10 @@ class QtBackend : public window::Backend {
   RECT ClientRect(const window::Window& dialog) const override;
   int SystemMetric(int index) const override;
   void DrawIcon(window::Window& dialog, int x, int y, HICON icon) override;
+
+ private:
+  // A held key presses once, in every dialog the backend makes.
+  RepeatedKeyFilter repeatedKeys_;
 };
 
 }  // namespace qt_window

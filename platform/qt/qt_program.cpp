@@ -9,6 +9,7 @@
 
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_check.h"
+#include "platform/qt/process_setup.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/window/afxwin.h"
 
@@ -28,6 +29,7 @@ void PrepareApplication() {
 }
 
 int RunProgram(const char* programName) {
+  PrepareProcess();
   const std::string problem = DisplayProblem();
   if (!problem.empty()) {
     const std::string path(programName);

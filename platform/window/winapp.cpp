@@ -1,7 +1,5 @@
 #include "platform/window/winapp.h"
 
-#include "platform/beep/message_beep.h"
-
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -19,8 +17,6 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::ExitInstance() { return 0; }
 
 BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
-
-void CWinApp::OnHelp() { MessageBeep(MB_OK); }
 
 CWinApp* AfxGetApp() { return g_app; }
 

@@ -16,8 +16,6 @@ class CWinApp : public CCmdTarget {
   virtual int ExitInstance();
   // The 3-D look of dialog controls; every backend draws it already.
   BOOL Enable3dControlsStatic();
-  // The Help command. No help file exists, so it only sounds the default beep.
-  void OnHelp();
 
   // The main window; cleared when that window is destroyed.
   CWnd* m_pMainWnd = nullptr;

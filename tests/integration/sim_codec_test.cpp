@@ -213,6 +213,34 @@ TEST(ScenarioTest, MistakesNameTheirLine) {
   }
 }
 
+// The program's frame buffer holds 1024 bytes: data and text replies carry what the header
+// and the checksum leave of it, a raw reply may be a whole frame.
+TEST(ScenarioTest, RepliesFitTheProgramsFrameBuffer) {
+  struct Case {
+    const char* name;
+    const char* clause;
+    std::size_t bytes;
+    bool accepted;
+  } cases[] = {
+      {"data filling a frame", "data", 1016, true}, {"data one byte over", "data", 1017, false},
+      {"text filling a frame", "text", 1016, true}, {"text one byte over", "text", 1017, false},
+      {"raw of a whole frame", "raw", 1024, true},  {"raw one byte over", "raw", 1025, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // "AAAA" is two bytes 0xAA as hex, four letters as text.
+    const std::size_t letters = std::string_view(c.clause) == "text" ? c.bytes : 2 * c.bytes;
+    const std::string line = std::string("address 1 param 0 ") + c.clause + " " + std::string(letters, 'A');
+    std::string error;
+    EXPECT_EQ(sim::ParseScenario(line, &error).has_value(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(ReplyOf(line, 1, 0).size(), 1024u);
+    } else {
+      EXPECT_THAT(error, HasSubstr("is longer than a frame"));
+    }
+  }
+}
+
 TEST(ReplyPlanTest, PacedReplyTakesOneCharacterTimePerByte) {
   const Bytes reply = Frame(5, 0x10, 0, 0, "ZRN101");
   const auto emissions = sim::Schedule(reply, 5, true, std::nullopt);

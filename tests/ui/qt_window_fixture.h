@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/search_app.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/log_view.h"
 #include "platform/qt/progress_view.h"
@@ -119,6 +120,7 @@ class QtWindowTest : public ::testing::Test {
   static std::string Cp1251(std::string_view utf8) { return test_support::Cp1251(utf8); }
 
   qt_window::QtBackend backend_;
-  CWinApp app_;
+  // The program's application object: the Help command (F1) goes to it.
+  CSearchApp app_;
   std::string m_log;  // the main window's log when it ended
 };

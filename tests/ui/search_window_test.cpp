@@ -1,5 +1,7 @@
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,25 @@ TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime
   });
 }
 
+TEST_F(SearchWindowTest, F1OpensTheAboutBoxAndDoesNothingMoreWhileItIsOpen) {
+  RunMainWindow([&](HWND main) {
+    int boxes = 0;
+    WhenDialogOpens(main, [&](HWND about) {
+      ++boxes;
+      Key(about, Qt::Key_F1);
+      QTest::qWait(50);
+      EXPECT_EQ(QApplication::activeModalWidget(), &Widget(about)) << "no second box";
+      EXPECT_EQ(Log(main), Cp1251(kStopLineAtStart)) << "no second stop line";
+      Key(about, Qt::Key_Escape);
+    });
+    Key(main, Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes == 1 && QApplication::activeModalWidget() == &Widget(main); }));
+    EXPECT_FALSE(window::WindowOf(main)->IsEnding());
+    Key(main, Qt::Key_Escape);
+  });
+  EXPECT_EQ(m_log, Cp1251(kStopLineAtStart));
+}
+
 // One port, scripted by the in-memory device.
 class SearchWindowOnFakePortTest : public QtWindowTest {
  protected:
@@ -301,6 +322,54 @@ TEST_F(SearchWindowOnFakePortTest, TheLogKeepsTheReadersScrollPositionAndOtherwi
     EXPECT_TRUE(LogView(main)->toPlainText().endsWith(QStringLiteral("Ошибка обмена\n")));
     Click(main, IDC_EXIT);
   });
+}
+
+TEST_F(SearchWindowOnFakePortTest, AnInstrumentLineShowsWholeAndALongerOneIsReachedWithEnd) {
+  struct Case {
+    const char* name;
+    std::string maker;  // what the instrument at address 5 answers for parameter 2
+    QString line;       // its line in the log
+    bool fits;
+  } cases[] = {
+      {"the worked example", "VELTRA", QStringLiteral("ВАРНИСТ ЗРН-101,  сетевой номер 5,  15.03.03,  НПП \"ВЕЛТРА\""),
+       true},
+      {"a maker's name too long for the view", "Izmeritelnaya tekhnika Ltd",
+       QStringLiteral("ВАРНИСТ ЗРН-101,  сетевой номер 5,  15.03.03,  Izmeritelnaya tekhnika Ltd"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.SetResponder([&](int, const serial::Bytes& request) -> serial::Bytes {
+      const int address = request[1];
+      const int param = request[5];
+      if (address != 5) return {};
+      return test_support::ParamReply(address, param, param == 0 ? "ZRN101" : param == 1 ? "150303" : c.maker);
+    });
+    RunMainWindow([&](HWND main) {
+      Click(main, IDC_START);
+      for (int address = 0; address <= 5; ++address) SendMessageA(main, WM_TIMER, SEARCH_TIMER_ID, 0);
+      qt_window::LogView& log = *LogView(main);
+      // The port count, the port header, then the instrument.
+      ASSERT_EQ(log.document()->findBlockByNumber(2).text(), c.line) << log.toPlainText().toStdString();
+
+      const qreal needed = QFontMetricsF(log.font()).horizontalAdvance(c.line) + 2 * log.document()->documentMargin();
+      EXPECT_EQ(needed <= log.viewport()->width(), c.fits) << needed << " px in a view of " << log.viewport()->width();
+      QScrollBar& sideways = *log.horizontalScrollBar();
+      EXPECT_EQ(sideways.maximum() == 0, c.fits) << "no part of the text lies outside the view";
+      EXPECT_FALSE(sideways.isVisible());
+
+      // The reader reaches the rest of a long line with the caret: End shows its end, Home its start.
+      Click(main, IDC_LOG);
+      Key(main, Qt::Key_Home, Qt::ControlModifier);
+      Key(main, Qt::Key_Down);
+      Key(main, Qt::Key_Down);
+      Key(main, Qt::Key_End);
+      EXPECT_EQ(sideways.value(), sideways.maximum());
+      EXPECT_TRUE(log.viewport()->rect().contains(log.cursorRect())) << "the caret after the line's last character";
+      Key(main, Qt::Key_Home);
+      EXPECT_EQ(sideways.value(), 0);
+      Click(main, IDC_EXIT);
+    });
+  }
 }
 
 }  // namespace

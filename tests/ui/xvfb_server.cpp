@@ -12,21 +12,11 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/ui/child_program.h"
+
 namespace test_support {
 
 namespace {
-
-bool IsOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/bin:/bin";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string dir(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (access((dir + "/" + std::string(program)).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 [[noreturn]] void Fail(const char* what) {
   std::perror(what);
@@ -49,7 +39,7 @@ std::string ReadDisplayNumber(int fd) {
 }  // namespace
 
 std::optional<XvfbServer> XvfbServer::Start() {
-  if (!IsOnPath("Xvfb")) return std::nullopt;
+  if (test_support::FindProgram("Xvfb").empty()) return std::nullopt;
   int ready[2];
   if (pipe(ready) != 0) Fail("pipe");
   const pid_t pid = fork();

@@ -86,12 +86,12 @@ class Words {
 
   std::uint8_t Byte(const char* what) { return static_cast<std::uint8_t>(Number(what, 0, 255)); }
 
-  // Hex words up to the first word that is none; at least `min` bytes.
-  Bytes HexBytes(const char* what, std::size_t min) {
+  // Hex words up to the first word that is none; `min` to `max` bytes.
+  Bytes HexBytes(const char* what, std::size_t min, std::size_t max) {
     Bytes bytes;
     while (!AtEnd() && IsHexWord(Peek())) AppendHexWord(Take(what), bytes);
     if (bytes.size() < min) throw SyntaxError(std::string(what) + " needs hex bytes, e.g. 00 0A FF");
-    if (bytes.size() > kMaxFrameSize) throw SyntaxError(std::string(what) + " is longer than a frame");
+    if (bytes.size() > max) throw SyntaxError(std::string(what) + " is longer than a frame");
     return bytes;
   }
 
@@ -105,6 +105,8 @@ class Words {
 };
 
 constexpr long kMaxMs = 600000;
+// The data of a reply frame: what the header and the checksum leave of a frame.
+constexpr std::size_t kMaxDataSize = kMaxFrameSize - kHeaderSize - 1;
 
 Pause TakePause(Words& words) {
   Pause pause;
@@ -118,7 +120,7 @@ ReplyRule TextRule(const std::string& utf8) {
   rule.kind = ReplyKind::kData;
   const std::string cp1251 = Utf8ToCp1251(utf8);
   rule.data.assign(cp1251.begin(), cp1251.end());
-  if (rule.data.size() + kHeaderSize + 1 > kMaxFrameSize) throw SyntaxError("text is longer than a frame");
+  if (rule.data.size() > kMaxDataSize) throw SyntaxError("text is longer than a frame");
   return rule;
 }
 
@@ -128,10 +130,10 @@ std::optional<ReplyRule> TakeReply(const std::string& word, Words& words) {
   if (word == "text") return TextRule(words.Take("text"));
   if (word == "data") {
     rule.kind = ReplyKind::kData;
-    rule.data = words.HexBytes("data", 0);
+    rule.data = words.HexBytes("data", 0, kMaxDataSize);
   } else if (word == "raw") {
     rule.kind = ReplyKind::kRaw;
-    rule.data = words.HexBytes("raw", 1);
+    rule.data = words.HexBytes("raw", 1, kMaxFrameSize);
   } else if (word == "error") {
     rule.kind = ReplyKind::kError;
     rule.errorCode = words.Byte("error code");

@@ -64,7 +64,12 @@ TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
   lost.errors = {{.address = 7, .result = 257, .text = "bad frame"}};
   lost.lateAnswers = {40, 41};
 
-  EXPECT_EQ(scan::FormatTable(ScanReport{.ports = {silent, lost}, .elapsedMs = 999}),
+  PortReport stopped;
+  stopped.com = 4;
+  stopped.device = "/dev/pts/7";
+  stopped.status = PortStatus::kStopped;
+
+  EXPECT_EQ(scan::FormatTable(ScanReport{.ports = {silent, lost, stopped}, .elapsedMs = 999}),
             "COM3  /dev/pts/5  searched\n"
             "    no address answered\n"
             "\n"
@@ -74,7 +79,9 @@ TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
             "    7  error 257  bad frame\n"
             "  200  Long name  01.01.01  M\n"
             "\n"
-            "Searched 1 of 2 ports in 1.0 s: 2 instruments, 1 error.\n"
+            "COM4  /dev/pts/7  stopped\n"
+            "\n"
+            "Searched 1 of 3 ports in 1.0 s: 2 instruments, 1 error.\n"
             "Answered late: /dev/pts/6 addresses 40, 41. A longer --timeout would catch them.\n");
 }
 
