@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,9 +26,18 @@ struct ProgramRun {
 // Starts IS_SCAN_PROGRAM with `args` and INSTRUMENT_SEARCH_PORTS set to `portSetting`, calls
 // `whileRunning` with its process id, then reads its output to the end and waits for it.
 // `asNobody` runs it as the user nobody (through setpriv; the test must be root), whose opens
-// the system refuses where root's would succeed.
+// the system refuses where root's would succeed; from a copy in the temporary folder, as the
+// build folder may lie where nobody cannot reach it.
 inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std::string& portSetting,
                                  const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false) {
+  std::string program = IS_SCAN_PROGRAM;
+  if (asNobody) {
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("instrument-scan-as-nobody-" + std::to_string(::getpid()));
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    program = copy.string();
+  }
   int outPipe[2];
   int errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return {};
@@ -38,7 +48,7 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
     ::setenv("INSTRUMENT_SEARCH_PORTS", portSetting.c_str(), 1);
     std::vector<const char*> argv;
     if (asNobody) argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-    argv.push_back(IS_SCAN_PROGRAM);
+    argv.push_back(program.c_str());
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
     ::execvp(argv[0], const_cast<char* const*>(argv.data()));
@@ -68,6 +78,7 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
   int waited = 0;
   ::waitpid(child, &waited, 0);
   run.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+  if (asNobody) std::filesystem::remove(program);
   return run;
 }
 
