@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,8 +13,9 @@ namespace serial {
 
 namespace {
 
-std::string DeviceName(int comNumber, const std::string& path) {
-  return "COM" + std::to_string(comNumber) + " (" + path + ")";
+std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
+  if (!comNumber) return path;
+  return "COM" + std::to_string(*comNumber) + " (" + path + ")";
 }
 
 bool ReadAndWrite(unsigned mode, unsigned readBit, unsigned writeBit) {
@@ -72,13 +74,34 @@ std::string KindOf(const std::optional<NodeFacts>& node) {
   return "a device that is no terminal";
 }
 
+// The reentrant lookups: instrument-scan examines ports on several threads at once, and the
+// plain getpwuid and getgrgid share one static record. `lookUp` retries with a larger buffer
+// while the record does not fit.
+template <typename Record, typename LookUp>
+const Record* FindRecord(LookUp lookUp, Record& record, std::vector<char>& buffer) {
+  constexpr std::size_t kLargestBuffer = 1 << 20;
+  Record* found = nullptr;
+  for (buffer.resize(1024); buffer.size() <= kLargestBuffer; buffer.resize(buffer.size() * 2)) {
+    if (lookUp(&record, buffer.data(), buffer.size(), &found) != ERANGE) return found;
+  }
+  return nullptr;
+}
+
 std::string NameOfUser(uid_t uid) {
-  const passwd* user = ::getpwuid(uid);
+  passwd record{};
+  std::vector<char> buffer;
+  const passwd* user = FindRecord([uid](passwd* into, char* text, std::size_t size,
+                                        passwd** found) { return ::getpwuid_r(uid, into, text, size, found); },
+                                  record, buffer);
   return user ? user->pw_name : std::to_string(uid);
 }
 
 std::string NameOfGroup(gid_t gid) {
-  const group* owner = ::getgrgid(gid);
+  group record{};
+  std::vector<char> buffer;
+  const group* owner = FindRecord([gid](group* into, char* text, std::size_t size,
+                                        group** found) { return ::getgrgid_r(gid, into, text, size, found); },
+                                  record, buffer);
   return owner ? owner->gr_name : std::to_string(gid);
 }
 
@@ -90,18 +113,18 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
   return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
 }
 
-std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::optional<NodeFacts>& node, Mapping mapping) {
-  const std::string device = "instrument-search: " + DeviceName(comNumber, path);
+std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping) {
+  const std::string device = programName + ": " + DeviceName(comNumber, path);
   const std::string cause = std::strerror(failure.error);
-  const bool named = mapping == Mapping::kNamedByUser;
-  constexpr const char* kCheckSetting = "; check INSTRUMENT_SEARCH_PORTS";
+  const bool named = mapping != Mapping::kDiscovered;
+  const std::string whereToCorrect = mapping == Mapping::kNamedByUser ? "; check INSTRUMENT_SEARCH_PORTS" : "";
   switch (failure.failure) {
     case OpenFailure::kAbsent:
-      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + kCheckSetting;
+      if (named) return device + " cannot be opened: there is no such device (" + cause + ")" + whereToCorrect;
       break;
     case OpenFailure::kNotTerminal:
-      if (named) return device + " cannot be opened: it is " + KindOf(node) + kCheckSetting;
+      if (named) return device + " cannot be opened: it is " + KindOf(node) + whereToCorrect;
       break;
     case OpenFailure::kBusy:
       return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +

@@ -21,20 +21,23 @@ struct NodeFacts {
 // The node at `path`, symlinks followed; nullopt when it cannot be examined.
 std::optional<NodeFacts> ExamineNode(const std::string& path);
 
-// Where the COM port map's entry came from.
+// Where the path to open came from.
 enum class Mapping {
-  kDiscovered,   // found on the machine
-  kNamedByUser,  // given in INSTRUMENT_SEARCH_PORTS
+  kDiscovered,          // found on the machine
+  kNamedByUser,         // given in INSTRUMENT_SEARCH_PORTS
+  kNamedOnCommandLine,  // given to the program as an argument (instrument-scan --port PATH)
 };
 
-// The line to print for a failed open of COM`comNumber` at `path`, or an empty string when
-// the failure is normal and needs no word: a discovered device that is absent (the probe
-// stops at the first one by design) or no terminal. A path the user named gets a word for
-// those too: why it is no port. `node` is what ExamineNode found at `path`: for a refused
-// open, joining the device's group is advised only when that group may read and write it
-// and is not root, otherwise an administrator must grant access; for a path that is no
-// terminal, it tells what the path is instead.
-std::string ExplainOpenFailure(int comNumber, const std::string& path, const OpenedTerminal& failure,
-                               const std::optional<NodeFacts>& node, Mapping mapping);
+// The line to print for a failed open of COM`comNumber` at `path` (of `path` alone when no
+// COM number names it), starting with `programName` and a colon, or an empty string when the
+// failure is normal and needs no word: a discovered device that is absent (the probe stops at
+// the first one by design) or no terminal. A path the user named gets a word for those too:
+// why it is no port, and, for an entry of INSTRUMENT_SEARCH_PORTS, where to correct it.
+// `node` is what ExamineNode found at `path`: for a refused open, joining the device's group
+// is advised only when that group may read and write it and is not root, otherwise an
+// administrator must grant access; for a path that is no terminal, it tells what the path is
+// instead.
+std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping);
 
 }  // namespace serial

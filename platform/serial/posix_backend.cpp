@@ -60,7 +60,7 @@ class PosixBackendImpl final : public Backend {
     map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
     explained_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
-    if (const auto advice = AdviceForEmptyMap(*map_)) WriteStderrLine(*advice);
+    if (const auto advice = AdviceForEmptyMap(*map_, "instrument-search")) WriteStderrLine(*advice);
     if (TraceRequested()) {
       for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
     }
@@ -91,7 +91,8 @@ class PosixBackendImpl final : public Backend {
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
-    const std::string explanation = ExplainOpenFailure(comNumber, path, failure, ExamineNode(path), mapping);
+    const std::string explanation =
+        ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path), mapping);
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 

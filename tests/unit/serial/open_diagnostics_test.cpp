@@ -50,8 +50,9 @@ const ExplanationCase kCases[] = {
 TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
   for (const ExplanationCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice,
-                                                        serial::Mapping::kDiscovered);
+    const std::string text =
+        serial::ExplainOpenFailure("instrument-search", 3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice,
+                                   serial::Mapping::kDiscovered);
     if (c.mentions.empty()) {
       EXPECT_THAT(text, IsEmpty());
     }
@@ -62,7 +63,8 @@ TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
 TEST(OpenDiagnostics, BusyPortNamesWhatShowsTheHold) {
   serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
   held.heldBy = "its lock file /run/lock/LCK..ttyUSB1 names process 4242";
-  EXPECT_EQ(serial::ExplainOpenFailure(3, "/dev/ttyUSB1", held, kDialoutDevice, serial::Mapping::kDiscovered),
+  EXPECT_EQ(serial::ExplainOpenFailure("instrument-search", 3, "/dev/ttyUSB1", held, kDialoutDevice,
+                                       serial::Mapping::kDiscovered),
             "instrument-search: COM3 (/dev/ttyUSB1) is held by another program (its lock file "
             "/run/lock/LCK..ttyUSB1 names process 4242); close that program, then search again");
 }
@@ -112,8 +114,9 @@ const PermissionCase kPermissions[] = {
 TEST(OpenDiagnostics, PermissionAdviceFitsTheDevicesOwnerGroupAndMode) {
   for (const PermissionCase& c : kPermissions) {
     SCOPED_TRACE(c.name);
-    const std::string text = serial::ExplainOpenFailure(1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES),
-                                                        c.node, serial::Mapping::kDiscovered);
+    const std::string text =
+        serial::ExplainOpenFailure("instrument-search", 1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES),
+                                   c.node, serial::Mapping::kDiscovered);
     EXPECT_THAT(text, HasSubstr("instrument-search: COM1 (/dev/ttyUSB0): permission denied; "));
     for (const std::string& mention : c.mentions) EXPECT_THAT(text, HasSubstr(mention));
     EXPECT_EQ(text.find("usermod -aG") != std::string::npos, c.advisesJoining) << text;
@@ -168,13 +171,61 @@ const NamedEntryCase kNamedEntries[] = {
 TEST(OpenDiagnostics, EntryTheUserNamedSaysWhyItIsNoPort) {
   for (const NamedEntryCase& c : kNamedEntries) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kNamedByUser);
+    const std::string text = serial::ExplainOpenFailure(
+        "instrument-search", 2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kNamedByUser);
     EXPECT_THAT(text, HasSubstr("instrument-search: COM2 (/tmp/port) "));
     EXPECT_THAT(text, HasSubstr(c.says));
-    EXPECT_THAT(
-        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kDiscovered),
-        IsEmpty());
+    EXPECT_THAT(serial::ExplainOpenFailure("instrument-search", 2, "/tmp/port", Failure(c.failure, c.error), c.node,
+                                           serial::Mapping::kDiscovered),
+                IsEmpty());
+  }
+}
+
+// The scan names its own program, reports ports that no COM number names by their path, and
+// points at the setting only for an entry that came from it.
+TEST(OpenDiagnostics, ExplanationNamesTheProgramThePortAndWhereToCorrectIt) {
+  struct Case {
+    const char* name;
+    std::optional<int> com;
+    OpenFailure failure;
+    int error;
+    serial::Mapping mapping;
+    const char* expected;
+  } cases[] = {
+      {.name = "a path given on the command line that does not exist",
+       .com = std::nullopt,
+       .failure = OpenFailure::kAbsent,
+       .error = ENOENT,
+       .mapping = serial::Mapping::kNamedOnCommandLine,
+       .expected =
+           "instrument-scan: /dev/ttyUSB9 cannot be opened: there is no such device (No such file or directory)"},
+      {.name = "a mapped path given on the command line",
+       .com = 4,
+       .failure = OpenFailure::kAbsent,
+       .error = ENOENT,
+       .mapping = serial::Mapping::kNamedOnCommandLine,
+       .expected = "instrument-scan: COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
+                   "directory)"},
+      {.name = "an entry of the setting",
+       .com = 4,
+       .failure = OpenFailure::kAbsent,
+       .error = ENOENT,
+       .mapping = serial::Mapping::kNamedByUser,
+       .expected = "instrument-scan: COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
+                   "directory); check INSTRUMENT_SEARCH_PORTS"},
+      {.name = "a busy path",
+       .com = std::nullopt,
+       .failure = OpenFailure::kBusy,
+       .error = EWOULDBLOCK,
+       .mapping = serial::Mapping::kNamedOnCommandLine,
+       .expected = "instrument-scan: /dev/ttyUSB9 is held by another program (Resource temporarily unavailable); close "
+                   "that program, then search again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", c.com, "/dev/ttyUSB9", Failure(c.failure, c.error),
+                                         kDialoutDevice, c.mapping),
+              c.expected);
   }
 }
 

@@ -129,16 +129,17 @@ TEST(SysfsDiscovery, MissingSysfsGivesAnEmptyMapThatSaysWhere) {
 
 // Only an empty discovery is explained: a setting naming no port is the user's own choice.
 TEST(SysfsDiscovery, EmptyDiscoveryAdvisesTheUser) {
-  const auto advice = serial::AdviceForEmptyMap(serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev"));
+  const auto advice =
+      serial::AdviceForEmptyMap(serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev"), "instrument-scan");
   ASSERT_TRUE(advice.has_value());
-  EXPECT_NE(advice->find("no serial port found"), std::string::npos);
+  EXPECT_EQ(advice->rfind("instrument-scan: no serial port found", 0), 0u) << *advice;
   EXPECT_NE(advice->find("INSTRUMENT_SEARCH_PORTS="), std::string::npos);
 
-  EXPECT_FALSE(serial::AdviceForEmptyMap(serial::ParsePortSetting("")).has_value());
+  EXPECT_FALSE(serial::AdviceForEmptyMap(serial::ParsePortSetting(""), "instrument-scan").has_value());
   serial::PortMap found;
   found.discovered = true;
   found.devices[1] = "/dev/ttyUSB0";
-  EXPECT_FALSE(serial::AdviceForEmptyMap(found).has_value());
+  EXPECT_FALSE(serial::AdviceForEmptyMap(found, "instrument-scan").has_value());
 }
 
 }  // namespace

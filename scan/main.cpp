@@ -1,0 +1,82 @@
+// instrument-scan: every serial port at once, every address asked with the window's rules,
+// the results on stdout in a form a person or a script can read.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/serial/port_map.h"
+#include "platform/serial/stderr_line.h"
+#include "scan/port_list.h"
+#include "scan/port_scan.h"
+#include "scan/program_info.h"
+#include "scan/progress_line.h"
+#include "scan/report_format.h"
+#include "scan/scan_options.h"
+#include "scan/stop_signals.h"
+
+namespace {
+
+std::optional<std::string_view> PortSetting() {
+  const char* value = std::getenv("INSTRUMENT_SEARCH_PORTS");
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// The COM port map as the window builds it, its warnings and advice said in our own name.
+serial::PortMap LoadPortMap() {
+  const serial::PortMap map = serial::BuildPortMap(PortSetting(), "/sys", "/dev");
+  for (const std::string& warning : map.warnings) {
+    serial::WriteStderrLine(std::string(scan::kProgramName) + ": warning: " + warning);
+  }
+  if (const auto advice = serial::AdviceForEmptyMap(map, scan::kProgramName)) serial::WriteStderrLine(*advice);
+  return map;
+}
+
+void WriteStdout(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+int EarlyExitStatus(const scan::EarlyExit& exit) {
+  std::fputs(exit.text.c_str(), exit.status == 0 ? stdout : stderr);
+  return exit.status;
+}
+
+int StatusAfterSignal(int signalNumber) { return 128 + signalNumber; }
+
+int Scan(const scan::ScanOptions& options) {
+  const serial::PortMap map = LoadPortMap();
+  const std::vector<scan::PortTarget> targets = scan::BuildPortList(options.ports, map, "/dev");
+  // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
+  if (targets.empty() && !map.discovered) {
+    serial::WriteStderrLine(std::string(scan::kProgramName) +
+                            ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
+  }
+  scan::ScanControl control;
+  scan::InstallStopSignals(control.stop);
+  std::optional<scan::ProgressLine> progress;
+  if (!options.quiet && ::isatty(STDERR_FILENO)) {
+    progress.emplace(scan::kProgramName, control, static_cast<int>(targets.size() * options.addresses.size()));
+  }
+  const scan::ScanReport report = scan::RunScan(targets, options, control, scan::kProgramName);
+  progress.reset();
+  for (const scan::PortReport& port : report.ports) {
+    if (port.status != scan::PortStatus::kSearched) serial::WriteStderrLine(port.reason);
+  }
+  WriteStdout(scan::FormatReport(report, options.format));
+  const int signalNumber = scan::CaughtStopSignal();
+  return signalNumber != 0 ? StatusAfterSignal(signalNumber) : scan::ScanExitStatus(report);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = scan::ParseCommandLine(argc, argv);
+  if (const auto* exit = std::get_if<scan::EarlyExit>(&parsed)) return EarlyExitStatus(*exit);
+  return Scan(std::get<scan::ScanOptions>(parsed));
+}

@@ -1,0 +1,76 @@
+#include "scan/port_failure.h"
+
+#include <cstring>
+
+#include "platform/serial/open_diagnostics.h"
+
+namespace scan {
+
+namespace {
+
+// "COM2 (/dev/ttyUSB1)", or the path alone when no COM number names it.
+std::string PortName(const PortTarget& target) {
+  if (!target.com) return target.device;
+  return "COM" + std::to_string(*target.com) + " (" + target.device + ")";
+}
+
+std::string Progress(int done, int total) {
+  return "after " + std::to_string(done) + " of " + std::to_string(total) + " addresses";
+}
+
+PortStatus StatusOf(serial::OpenFailure failure) {
+  switch (failure) {
+    case serial::OpenFailure::kAbsent:
+      return PortStatus::kAbsent;
+    case serial::OpenFailure::kBusy:
+      return PortStatus::kBusy;
+    case serial::OpenFailure::kDenied:
+      return PortStatus::kDenied;
+    case serial::OpenFailure::kNone:
+    case serial::OpenFailure::kNotTerminal:
+    case serial::OpenFailure::kOther:
+      break;
+  }
+  return PortStatus::kError;
+}
+
+}  // namespace
+
+PortOutcome UnmappedPort(const std::string& programName, int com) {
+  return {PortStatus::kAbsent, programName + ": COM" + std::to_string(com) +
+                                   " is not in the COM port map; name its device with --port or "
+                                   "INSTRUMENT_SEARCH_PORTS"};
+}
+
+PortOutcome FailedOpen(const std::string& programName, const PortTarget& target, const serial::OpenedTerminal& opened) {
+  const auto node = serial::ExamineNode(target.device);
+  std::string reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin);
+  if (reason.empty()) {
+    reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node,
+                                        serial::Mapping::kNamedOnCommandLine);
+  }
+  return {StatusOf(opened.failure), reason};
+}
+
+PortOutcome FailedSetup(const std::string& programName, const PortTarget& target) {
+  return {PortStatus::kError,
+          programName + ": " + PortName(target) + " cannot be set up: the device refused 9600 baud 8N1 raw"};
+}
+
+PortOutcome FailedLine(const std::string& programName, const PortTarget& target, const PortLine& line, int done,
+                       int total) {
+  if (line.Fault() == LineFault::kLost) {
+    return {PortStatus::kLost, programName + ": " + PortName(target) + " vanished during the scan, " +
+                                   Progress(done, total) + " (" + line.FaultCall() + ": " +
+                                   std::strerror(line.FaultError()) + ")"};
+  }
+  return {PortStatus::kError, programName + ": " + PortName(target) + " failed during the scan, " +
+                                  Progress(done, total) + " (" + line.FaultCall() + ": " +
+                                  std::strerror(line.FaultError()) + ")"};
+}
+
+PortOutcome StoppedPort(const std::string& programName, const PortTarget& target, int done, int total) {
+  return {PortStatus::kStopped, programName + ": " + PortName(target) + " stopped " + Progress(done, total)};
+}
+
+}  // namespace scan

@@ -1,0 +1,80 @@
+#include "scan/port_list.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "scan/by_id.h"
+#include "scan/scan_options.h"
+
+namespace scan {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Symlinks resolved (/dev/serial/by-id/... becomes /dev/ttyUSB0); a path that does not exist
+// stays as it is written.
+fs::path RealPath(const std::string& path) {
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(path, error);
+  return error ? fs::path(path).lexically_normal() : real;
+}
+
+std::optional<int> ComNumberOfDevice(const std::string& device, const serial::PortMap& map) {
+  const fs::path real = RealPath(device);
+  for (const auto& [com, path] : map.devices) {
+    if (RealPath(path) == real) return com;
+  }
+  return std::nullopt;
+}
+
+serial::Mapping OriginOf(const serial::PortMap& map) {
+  return map.discovered ? serial::Mapping::kDiscovered : serial::Mapping::kNamedByUser;
+}
+
+PortTarget MappedTarget(int com, const serial::PortMap& map) {
+  PortTarget target;
+  target.com = com;
+  const auto entry = map.devices.find(com);
+  if (entry != map.devices.end()) target.device = entry->second;
+  target.origin = OriginOf(map);
+  return target;
+}
+
+PortTarget TargetOf(const std::string& requested, const serial::PortMap& map) {
+  if (const auto com = ComNumberOfPortName(requested)) return MappedTarget(*com, map);
+  PortTarget target;
+  target.device = requested;
+  target.com = ComNumberOfDevice(requested, map);
+  target.origin = serial::Mapping::kNamedOnCommandLine;
+  return target;
+}
+
+bool NamedBefore(const std::vector<PortTarget>& targets, const PortTarget& target) {
+  return std::any_of(targets.begin(), targets.end(), [&](const PortTarget& earlier) {
+    if (target.device.empty()) return earlier.device.empty() && earlier.com == target.com;
+    return !earlier.device.empty() && RealPath(earlier.device) == RealPath(target.device);
+  });
+}
+
+}  // namespace
+
+std::vector<PortTarget> BuildPortList(const std::vector<std::string>& requested, const serial::PortMap& map,
+                                      const fs::path& devRoot) {
+  std::vector<PortTarget> targets;
+  if (requested.empty()) {
+    for (const auto& entry : map.devices) targets.push_back(MappedTarget(entry.first, map));
+  }
+  for (const std::string& name : requested) {
+    PortTarget target = TargetOf(name, map);
+    if (NamedBefore(targets, target)) continue;
+    targets.push_back(std::move(target));
+  }
+  for (PortTarget& target : targets) {
+    if (!target.device.empty()) target.byId = ByIdNameOf(target.device, devRoot);
+  }
+  return targets;
+}
+
+}  // namespace scan

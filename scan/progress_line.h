@@ -1,0 +1,45 @@
+// The progress of a scan on one line of a terminal: addresses done of all, instruments found
+// and the time left, rewritten in place a few times a second.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "scan/port_scan.h"
+
+namespace scan {
+
+// "instrument-scan: 640/2048 addresses, 3 instruments, 0:42 left": the time left assumes the
+// pace so far; unknown ("--:--") until the first address is done.
+std::string ProgressText(const std::string& programName, int done, int total, int found,
+                         std::chrono::milliseconds elapsed);
+
+// Shows ProgressText on stderr from a thread of its own, from construction until Finish (or
+// destruction), which wipes the line so that what follows starts on a clean one.
+class ProgressLine {
+ public:
+  ProgressLine(const std::string& programName, const ScanControl& control, int total);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Finish();
+
+ private:
+  void Show(const std::string& text) const;
+  void Run();
+
+  const std::string programName_;
+  const ScanControl& control_;
+  const int total_;
+  const std::chrono::steady_clock::time_point began_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool finishing_ = false;
+  std::thread thread_;
+};
+
+}  // namespace scan

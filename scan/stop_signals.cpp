@@ -1,0 +1,39 @@
+#include "scan/stop_signals.h"
+
+#include <signal.h>
+
+namespace scan {
+
+namespace {
+
+// Lock-free atomics are the only shared objects a handler may touch safely.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+std::atomic<int> s_caughtSignal{0};
+std::atomic<bool>* s_stop = nullptr;  // set once, before the handler is installed
+
+void OnStopSignal(int signalNumber) {
+  s_caughtSignal.store(signalNumber);
+  s_stop->store(true);
+}
+
+void Handle(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;  // the next one of its kind takes the default action
+  ::sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallStopSignals(std::atomic<bool>& stop) {
+  s_stop = &stop;
+  ::signal(SIGPIPE, SIG_IGN);
+  Handle(SIGINT);
+  Handle(SIGTERM);
+}
+
+int CaughtStopSignal() { return s_caughtSignal.load(); }
+
+}  // namespace scan

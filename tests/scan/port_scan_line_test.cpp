@@ -1,0 +1,254 @@
+// The scanning engine against simulated instruments on pseudo-terminals: several ports at
+// once, what each address answered, ports that vanish, are held or are stopped.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/serial/terminal_device.h"
+#include "protocol/instrument_link.h"
+#include "scan/port_scan.h"
+#include "tests/scan/scan_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scan::PortStatus;
+using scan_test::Findings;
+using scan_test::OptionsFor;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using PortScanLineTest = scan_test::ScanFixture;
+
+constexpr const char* kProgram = "instrument-scan";
+
+TEST_F(PortScanLineTest, EveryPortAtOnceWithWhatEachAddressAnswered) {
+  ASSERT_TRUE(
+      Simulate("port 1\n"
+               "address 5 name ZRN101 date 150303 maker VELTRA\n"
+               "address 9 error 2\n"
+               "address 12 param 0 text ZRN101 badsum\n"
+               "port 2\n"
+               "delay 3\n"
+               "address 1 name PVT205 date 150304 param 2 silent\n"
+               "address 3 error 255\n"
+               "address 6 param 0 text ZRN101 pause 7 80\n"
+               "address 7 param 0 raw 00 07 00 00\n"
+               "address 14 name \"Прибор 1\" date 150101 maker PLANT1\n"
+               "port 3\n"));
+  // Address 6's reply stops after 7 bytes for 80 ms: its tail must not pass for address 7's
+  // answer, whose own reply declares no frame.
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 15), control, kProgram);
+
+  ASSERT_EQ(report.ports.size(), 3u);
+  EXPECT_THAT(Findings(report.ports[0]),
+              ElementsAre("instrument 5: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\"",
+                          "error 9: 2 Прибор не готов к обмену данными", "error 12: 257 Ошибка контрольной суммы"));
+  EXPECT_THAT(Findings(report.ports[1]),
+              ElementsAre("instrument 1: ВАРНИСТ ПВТ-205 | 15.03.04 | ", "instrument 14: Прибор 1 | 15.01.01 | PLANT1",
+                          "error 3: 255 Прибор неисправен.", "error 6: 257 Ошибка контрольной суммы"));
+  EXPECT_THAT(Findings(report.ports[2]), IsEmpty());
+  for (const scan::PortReport& port : report.ports) {
+    EXPECT_EQ(port.status, PortStatus::kSearched);
+    EXPECT_THAT(port.reason, IsEmpty());
+    EXPECT_EQ(port.addressesDone, 16);
+  }
+  EXPECT_EQ(report.ports[1].com, 2);
+  EXPECT_EQ(report.ports[1].device, simulator_->PathOf(2));
+  EXPECT_EQ(control.addressesDone.load(), 48);
+  EXPECT_EQ(control.instrumentsFound.load(), 3);
+  // A silent address is asked once, an instrument three times (name, date, maker).
+  EXPECT_EQ(simulator_->Requests(3).size(), 16u);
+  EXPECT_EQ(simulator_->Requests(1).size(), 16u + 2u);
+  // The ports were searched side by side: one after another they would take at least the
+  // silent reads of all three (42 x 200 ms).
+  EXPECT_LT(report.elapsedMs, 42 * 200);
+}
+
+// One implementation of the identification rules: what the window's link reads from an
+// instrument, the scan reads too.
+TEST_F(PortScanLineTest, SameIdentityAsTheWindow) {
+  ASSERT_TRUE(
+      Simulate("address 1 name ZRN101 date 150303 maker VELTRA\n"
+               "address 2 name PVT205 date 15.03.04 maker PLANT\n"
+               "address 3 data 5A 52 4E 00 37 00 param 1 text 150399 param 2 text VELTRA\n"
+               "address 4 name \"Прибор 4\" param 1 data 31 32 33 34 35 36 37 param 2 text \"НПП ВЕЛТРА\"\n"
+               "address 5 name ZRN1 date 1 maker V\n"));
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), OptionsFor(1, 5), control, kProgram);
+  ASSERT_EQ(report.ports.size(), 1u);
+  ASSERT_EQ(report.ports[0].instruments.size(), 5u);
+  for (const scan::FoundInstrument& found : report.ports[0].instruments) {
+    SCOPED_TRACE(found.address);
+    CInstrumentLink link;
+    ASSERT_EQ(link.Identify(1, found.address), LINK_OK);
+    EXPECT_EQ(found.name, link.m_name.Bytes());
+    EXPECT_EQ(found.date, link.m_date.Bytes());
+    EXPECT_EQ(found.maker, link.m_maker.Bytes());
+  }
+}
+
+TEST_F(PortScanLineTest, PortThatVanishesIsLostWhileTheOthersFinish) {
+  ASSERT_TRUE(
+      Simulate("port 1\naddress 2 name ZRN101 date 150303 maker VELTRA\n"
+               "port 2\nhangup after 6\naddress 1 name PVT205 date 150304 maker VELTRA\n"));
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 7), control, kProgram);
+  ASSERT_EQ(report.ports.size(), 2u);
+  EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+  EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
+
+  // Address 0 is silent (request 1), address 1 answers requests 2 to 4, address 2 is silent
+  // (request 5), and the request to address 3 meets the hang-up.
+  const scan::PortReport& lost = report.ports[1];
+  EXPECT_EQ(lost.status, PortStatus::kLost);
+  EXPECT_THAT(Findings(lost), ElementsAre("instrument 1: ВАРНИСТ ПВТ-205 | 15.03.04 | НПП \"ВЕЛТРА\""));
+  EXPECT_EQ(lost.addressesDone, 4);
+  EXPECT_EQ(lost.reason, "instrument-scan: COM2 (" + simulator_->PathOf(2) +
+                             ") vanished during the scan, after 4 of 8 addresses (read: Input/output error)");
+  // The addresses it will never ask count as done, so progress reaches its end.
+  EXPECT_EQ(control.addressesDone.load(), 16);
+}
+
+// A lock file in the HDB form ("      4242\n") for the device at `path`, in `folder`.
+void WriteLockFile(const fs::path& folder, const std::string& path, pid_t owner) {
+  std::string name = fs::path(path).lexically_relative("/dev").string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string number = std::to_string(owner);
+  std::ofstream(folder / ("LCK.." + name)) << std::string(10 - number.size(), ' ') << number << '\n';
+}
+
+TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
+  ASSERT_TRUE(Simulate("port 1\naddress 1 error 4\nport 2\naddress 1 error 4\nport 3\naddress 1 error 4\n"));
+  std::string pattern = ::testing::TempDir() + "/scan-locks-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path lockDir = pattern;
+  // COM1 held with an exclusive open, COM3 named by a UUCP lock file of a running process.
+  const serial::OpenedTerminal holder = serial::OpenTerminalExclusively(simulator_->PathOf(1), {}, "/dev");
+  ASSERT_GE(holder.fd, 0);
+  WriteLockFile(lockDir, simulator_->PathOf(3), ::getppid());
+
+  scan::ScanControl control;
+  const scan::ScanReport report =
+      scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 2), control, kProgram, {"/dev", {lockDir}});
+  serial::CloseTerminal(holder.fd, holder.markedExclusive);
+  fs::remove_all(lockDir);
+
+  ASSERT_EQ(report.ports.size(), 3u);
+  for (int held : {0, 2}) {
+    SCOPED_TRACE(held);
+    EXPECT_EQ(report.ports[held].status, PortStatus::kBusy);
+    EXPECT_THAT(report.ports[held].reason, HasSubstr("instrument-scan: COM" + std::to_string(held + 1) + " (" +
+                                                     simulator_->PathOf(held + 1) + ") is held by another program"));
+    EXPECT_THAT(report.ports[held].instruments, IsEmpty());
+    EXPECT_EQ(report.ports[held].addressesDone, 0);
+  }
+  EXPECT_THAT(report.ports[2].reason, HasSubstr("names process " + std::to_string(::getppid())));
+  EXPECT_EQ(report.ports[1].status, PortStatus::kSearched);
+  EXPECT_THAT(Findings(report.ports[1]), ElementsAre("error 1: 4 Данные не готовы."));
+  EXPECT_THAT(simulator_->Requests(1), IsEmpty());
+}
+
+// An instrument slower than a short read answers into the next address's read: it is listed
+// as a late answer of its own address, and neither address gets an error.
+TEST_F(PortScanLineTest, SlowInstrumentIsALateAnswerOfItsOwnAddress) {
+  ASSERT_TRUE(
+      Simulate("address 3 name ZRN101 delay 50\n"
+               "address 6 name PVT205 date 150304 maker VELTRA\n"
+               "address 8 param 0 text ZRN101 echo-address 11\n"));
+  scan::ScanOptions options = OptionsFor(2, 9);
+  options.timeoutMs = 40;
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+  ASSERT_EQ(report.ports.size(), 1u);
+  // Address 8 answers as if it were 11: a frame of address 11, never asked, that came in.
+  EXPECT_THAT(Findings(report.ports[0]),
+              ElementsAre("instrument 6: ВАРНИСТ ПВТ-205 | 15.03.04 | НПП \"ВЕЛТРА\"", "late 3", "late 11"));
+  EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+}
+
+TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
+  struct Case {
+    int retries;
+    std::size_t requests;  // to the silent address 1, then the three of the instrument at 2
+  } cases[] = {{0, 1 + 3}, {2, 3 + 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retries);
+    ASSERT_TRUE(Simulate("pace instant\naddress 2 name ZRN101 date 150303 maker VELTRA\n"));
+    scan::ScanOptions options = OptionsFor(1, 2);
+    options.retries = c.retries;
+    options.timeoutMs = 50;
+    scan::ScanControl control;
+    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+    EXPECT_EQ(simulator_->Requests(1).size(), c.requests);
+    EXPECT_EQ(report.ports[0].instruments.size(), 1u);
+  }
+}
+
+TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
+  ASSERT_TRUE(Simulate("port 1\npace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\nport 2\n"));
+  scan::ScanControl control;
+  std::thread stopper([&] {
+    simulator_->WaitForRequests(2, 3, std::chrono::seconds(10));
+    control.stop = true;
+  });
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 255), control, kProgram);
+  stopper.join();
+
+  ASSERT_EQ(report.ports.size(), 2u);
+  for (int com : {1, 2}) {
+    SCOPED_TRACE(com);
+    const scan::PortReport& port = report.ports[com - 1];
+    EXPECT_EQ(port.status, PortStatus::kStopped);
+    EXPECT_LT(port.addressesDone, 10);
+    EXPECT_EQ(port.reason, "instrument-scan: COM" + std::to_string(com) + " (" + simulator_->PathOf(com) +
+                               ") stopped after " + std::to_string(port.addressesDone) + " of 256 addresses");
+    // Every port is closed when RunScan returns: another holder gets it at once.
+    const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
+    EXPECT_GE(again.fd, 0);
+    if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+  }
+  // The address whose exchange was under way when the stop came was asked to the end; no
+  // request went out after it.
+  EXPECT_EQ(simulator_->Requests(2).size(), static_cast<std::size_t>(report.ports[1].addressesDone));
+  EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 0: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
+}
+
+TEST_F(PortScanLineTest, PortsThatCannotBeSearchedSayWhy) {
+  const std::string file = ::testing::TempDir() + "/not-a-port";
+  std::ofstream(file) << "x";
+  scan::PortTarget unmapped;
+  unmapped.com = 5;
+  scan::PortTarget absent;
+  absent.device = "/dev/pts/no-such-port";
+  absent.origin = serial::Mapping::kNamedOnCommandLine;
+  scan::PortTarget regularFile;
+  regularFile.device = file;
+  regularFile.origin = serial::Mapping::kDiscovered;
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan({unmapped, absent, regularFile}, OptionsFor(0, 3), control, kProgram);
+  fs::remove(file);
+
+  ASSERT_EQ(report.ports.size(), 3u);
+  EXPECT_EQ(report.ports[0].status, PortStatus::kAbsent);
+  EXPECT_EQ(report.ports[0].reason,
+            "instrument-scan: COM5 is not in the COM port map; name its device with --port or INSTRUMENT_SEARCH_PORTS");
+  EXPECT_EQ(report.ports[1].status, PortStatus::kAbsent);
+  EXPECT_EQ(report.ports[1].reason,
+            "instrument-scan: /dev/pts/no-such-port cannot be opened: there is no such device (No such file or "
+            "directory)");
+  EXPECT_EQ(report.ports[2].status, PortStatus::kError);
+  EXPECT_EQ(report.ports[2].reason,
+            "instrument-scan: " + file + " cannot be opened: it is a regular file, not a terminal");
+  EXPECT_EQ(control.addressesDone.load(), 12);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// instrument-scan as a user runs it: the built program in a child process, its port map
+// pointing at simulated instruments on pseudo-terminals.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/serial/open_diagnostics.h"
+#include "platform/serial/terminal_device.h"
+#include "tests/scan/program_run.h"
+#include "tests/scan/scan_fixture.h"
+
+namespace {
+
+using scan_test::ProgramRun;
+using scan_test::RunScanProgram;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+using Json = nlohmann::json;
+
+using ScanProgramTest = scan_test::ScanFixture;
+
+// Two ports with instruments, error replies and a bad checksum, and a silent third.
+constexpr const char* kThreePorts =
+    "port 1\n"
+    "address 5 name ZRN101 date 150303 maker VELTRA\n"
+    "address 9 error 2\n"
+    "address 12 param 0 text ZRN101 badsum\n"
+    "port 2\n"
+    "address 1 name PVT205 date 150304 maker PLANT-7\n"
+    "address 3 error 255\n"
+    "port 3\n";
+
+// The table's closing line names the time taken, which varies: "in 2.5 s:" becomes "in T s:".
+std::string WithoutTime(std::string table) {
+  const std::size_t summary = table.rfind("Searched ");
+  const std::size_t from = table.find(" in ", summary);
+  const std::size_t to = table.find(" s:", from);
+  if (summary == std::string::npos || from == std::string::npos || to == std::string::npos) return table;
+  return table.replace(from + 4, to - from - 4, "T");
+}
+
+TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
+  ASSERT_TRUE(Simulate(kThreePorts));
+  const std::vector<std::string> shortScan = {"--addresses", "0-12", "--timeout", "60"};
+  const std::string com1 = simulator_->PathOf(1), com2 = simulator_->PathOf(2), com3 = simulator_->PathOf(3);
+
+  const ProgramRun table = RunScanProgram(shortScan, simulator_->PortMap());
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(WithoutTime(table.out), "COM1  " + com1 +
+                                        "  searched\n"
+                                        "    5  ВАРНИСТ ЗРН-101  15.03.03  НПП \"ВЕЛТРА\"\n"
+                                        "    9  error 2          Прибор не готов к обмену данными\n"
+                                        "   12  error 257        Ошибка контрольной суммы\n"
+                                        "\n"
+                                        "COM2  " +
+                                        com2 +
+                                        "  searched\n"
+                                        "    1  ВАРНИСТ ПВТ-205  15.03.04  PLANT-7\n"
+                                        "    3  error 255        Прибор неисправен.\n"
+                                        "\n"
+                                        "COM3  " +
+                                        com3 +
+                                        "  searched\n"
+                                        "    no address answered\n"
+                                        "\n"
+                                        "Searched 3 of 3 ports in T s: 2 instruments, 3 errors.\n");
+  // Not a terminal: no progress line, and nothing to explain.
+  EXPECT_EQ(table.err, "");
+
+  std::vector<std::string> csvArgs = shortScan;
+  csvArgs.insert(csvArgs.end(), {"--format", "csv"});
+  const ProgramRun csv = RunScanProgram(csvArgs, simulator_->PortMap());
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out,
+            "port,device,status,address,kind,name,date,maker,result,text\n"
+            "COM1," +
+                com1 + ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,\n" + "COM1," + com1 +
+                ",searched,9,error,,,,2,Прибор не готов к обмену данными\n" + "COM1," + com1 +
+                ",searched,12,error,,,,257,Ошибка контрольной суммы\n" + "COM2," + com2 +
+                ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,\n" + "COM2," + com2 +
+                ",searched,3,error,,,,255,Прибор неисправен.\n");
+
+  std::vector<std::string> jsonArgs = shortScan;
+  jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+  const ProgramRun json = RunScanProgram(jsonArgs, simulator_->PortMap());
+  EXPECT_EQ(json.status, 0);
+  Json document = Json::parse(json.out);
+  ASSERT_TRUE(document["elapsed_ms"].is_number_integer());
+  EXPECT_GT(document["elapsed_ms"].get<long long>(), 13 * 60);
+  document.erase("elapsed_ms");
+  EXPECT_EQ(document, Json::parse(R"({"program": "instrument-scan", "version": "1.2.1", "ports": [
+      {"port": "COM1", "device": ")" +
+                                  com1 + R"(", "status": "searched",
+       "instruments": [{"address": 5, "name": "ВАРНИСТ ЗРН-101", "date": "15.03.03", "maker": "НПП \"ВЕЛТРА\""}],
+       "errors": [{"address": 9, "result": 2, "text": "Прибор не готов к обмену данными"},
+                  {"address": 12, "result": 257, "text": "Ошибка контрольной суммы"}],
+       "late_answers": []},
+      {"port": "COM2", "device": ")" +
+                                  com2 + R"(", "status": "searched",
+       "instruments": [{"address": 1, "name": "ВАРНИСТ ПВТ-205", "date": "15.03.04", "maker": "PLANT-7"}],
+       "errors": [{"address": 3, "result": 255, "text": "Прибор неисправен."}],
+       "late_answers": []},
+      {"port": "COM3", "device": ")" +
+                                  com3 + R"(", "status": "searched",
+       "instruments": [], "errors": [], "late_answers": []}]})"))
+      << json.out;
+}
+
+TEST_F(ScanProgramTest, ExitStatusSaysWhetherAnythingAnswered) {
+  struct Case {
+    const char* name;
+    const char* scenario;
+    bool holdCom1;            // another holder has COM1
+    const char* portSetting;  // instead of the simulator's map, when given
+    int status;
+    const char* err;  // what stderr starts with
+  } cases[] = {
+      {.name = "an instrument",
+       .scenario = "address 2 name X",
+       .holdCom1 = false,
+       .portSetting = nullptr,
+       .status = 0,
+       .err = ""},
+      {.name = "only an error reply",
+       .scenario = "address 2 error 3",
+       .holdCom1 = false,
+       .portSetting = nullptr,
+       .status = 0,
+       .err = ""},
+      {.name = "nothing answered", .scenario = "", .holdCom1 = false, .portSetting = nullptr, .status = 1, .err = ""},
+      {.name = "the only port is held",
+       .scenario = "address 2 name X",
+       .holdCom1 = true,
+       .portSetting = nullptr,
+       .status = 2,
+       .err = "instrument-scan: COM1 ("},
+      {.name = "the only port is absent",
+       .scenario = "",
+       .holdCom1 = false,
+       .portSetting = "COM1=/dev/pts/no-such-port",
+       .status = 2,
+       .err = "instrument-scan: COM1 (/dev/pts/no-such-port) cannot be opened: there is no such device"},
+      {.name = "no port at all",
+       .scenario = "",
+       .holdCom1 = false,
+       .portSetting = "",
+       .status = 2,
+       .err = "instrument-scan: INSTRUMENT_SEARCH_PORTS names no port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate(c.scenario));
+    serial::OpenedTerminal holder;
+    if (c.holdCom1) holder = serial::OpenTerminalExclusively(simulator_->PathOf(1), {}, "/dev");
+    const ProgramRun run = RunScanProgram({"--addresses", "1-3", "--timeout", "50"},
+                                          c.portSetting ? c.portSetting : simulator_->PortMap());
+    if (holder.fd >= 0) serial::CloseTerminal(holder.fd, holder.markedExclusive);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_THAT(run.err, StartsWith(c.err));
+    EXPECT_THAT(run.out, HasSubstr("Searched "));
+  }
+}
+
+TEST_F(ScanProgramTest, DevicePathAndAddressRangesAskExactlyWhatWasNamed) {
+  ASSERT_TRUE(Simulate("port 1\nport 2\naddress 9 error 2\n"));
+  const std::string com2 = simulator_->PathOf(2);
+  struct Case {
+    const char* name;
+    std::string portSetting;
+    const char* port;  // the JSON "port" of the device
+  } cases[] = {
+      {"the map names the device", simulator_->PortMap(), "COM2"},
+      {"no map names it", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = simulator_->Requests(2).size();
+    const ProgramRun run = RunScanProgram(
+        {"--port", com2, "--addresses", "1-3,9,200-201", "--timeout", "40", "--format", "json"}, c.portSetting);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Json document = Json::parse(run.out);
+    ASSERT_EQ(document["ports"].size(), 1u);
+    EXPECT_EQ(document["ports"][0]["port"], c.port ? Json(c.port) : Json(nullptr));
+    EXPECT_EQ(document["ports"][0]["device"], com2);
+    EXPECT_EQ(document["ports"][0]["errors"][0]["address"], 9);
+    // One request to each named address, in order; COM1 is left alone.
+    std::vector<int> asked;
+    for (std::size_t i = before; i < simulator_->Requests(2).size(); ++i)
+      asked.push_back(simulator_->Requests(2)[i][1]);
+    EXPECT_THAT(asked, ElementsAre(1, 2, 3, 9, 200, 201));
+  }
+  EXPECT_THAT(simulator_->Requests(1), IsEmpty());
+}
+
+TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) {
+  struct Case {
+    int signalNumber;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signalNumber);
+    ASSERT_TRUE(Simulate("port 1\npace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\nport 2\n"));
+    const ProgramRun run = RunScanProgram({"--format", "json"}, simulator_->PortMap(), [&](pid_t program) {
+      simulator_->WaitForRequests(2, 3, std::chrono::seconds(10));
+      ::kill(program, c.signalNumber);
+    });
+    EXPECT_EQ(run.status, c.status) << run.err;
+    // Both ports closed as the program ended: another holder gets each at once.
+    for (int com : {1, 2}) {
+      const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
+      EXPECT_GE(again.fd, 0) << "COM" << com << " still held";
+      if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+    }
+    const Json document = Json::parse(run.out);
+    ASSERT_EQ(document["ports"].size(), 2u);
+    for (const Json& port : document["ports"]) {
+      EXPECT_EQ(port["status"], "stopped");
+      EXPECT_THAT(port["reason"].get<std::string>(), HasSubstr("stopped after"));
+    }
+    EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
+    EXPECT_THAT(run.err, HasSubstr("instrument-scan: COM2 (" + simulator_->PathOf(2) + ") stopped after "));
+  }
+}
+
+// As root no open is refused, so the program runs as nobody; a new pseudo-terminal is root's,
+// group tty, mode 0620. The reason is the serial layer's explanation, as the window prints it.
+TEST_F(ScanProgramTest, PortWithoutPermissionIsDeniedWithTheWindowsExplanation) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
+  ASSERT_TRUE(Simulate("port 1\naddress 1 name ZRN101\n"));
+  const std::string path = simulator_->PathOf(1);
+  const ProgramRun run =
+      RunScanProgram({"--addresses", "1", "--format", "json"}, simulator_->PortMap(), nullptr, /*asNobody=*/true);
+  serial::OpenedTerminal refused;
+  refused.failure = serial::OpenFailure::kDenied;
+  refused.error = EACCES;
+  const std::string explanation = serial::ExplainOpenFailure("instrument-scan", 1, path, refused,
+                                                             serial::ExamineNode(path), serial::Mapping::kNamedByUser);
+  EXPECT_EQ(run.status, 2);
+  const Json document = Json::parse(run.out);
+  EXPECT_EQ(document["ports"][0]["status"], "denied");
+  EXPECT_EQ(document["ports"][0]["reason"], explanation);
+  EXPECT_THAT(explanation, HasSubstr("instrument-scan: COM1 (" + path + "): permission denied; "));
+  EXPECT_EQ(run.err, explanation + "\n");
+}
+
+TEST_F(ScanProgramTest, LateAnswerIsNamedWithTheAdvice) {
+  ASSERT_TRUE(Simulate("address 3 name ZRN101 delay 50\n"));
+  const ProgramRun run = RunScanProgram({"--addresses", "2-5", "--timeout", "40"}, simulator_->PortMap());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, HasSubstr("Answered late: COM1 address 3. A longer --timeout would catch them.\n"));
+  // The window's timing catches it.
+  const ProgramRun patient = RunScanProgram({"--addresses", "2-5", "--format", "csv"}, simulator_->PortMap());
+  EXPECT_THAT(patient.out, HasSubstr(",3,instrument,ВАРНИСТ ЗРН-101,"));
+}
+
+TEST_F(ScanProgramTest, ControlBytesOfANameNeverReachTheTerminal) {
+  // "A", ESC [ 3 1 m (red), "B", BEL.
+  ASSERT_TRUE(Simulate("address 4 name ZRN101 param 0 data 41 1B 5B 33 31 6D 42 07\n"));
+  const ProgramRun run = RunScanProgram({"--addresses", "4", "--timeout", "40"}, simulator_->PortMap());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, AllOf(HasSubstr("    4  A\\x1B[31mB\\x07  "), Not(HasSubstr("\x1b")), Not(HasSubstr("\x07"))));
+}
+
+TEST_F(ScanProgramTest, MalformedOptionsExitWithUsageStatus) {
+  const char* const cases[][2] = {
+      {"--addresses", "1-300"}, {"--timeout", "soon"}, {"--format", "xml"}, {"--port", "ttyUSB0"}, {"--bogus", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    const ProgramRun run = RunScanProgram({c[0], c[1]}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, StartsWith("instrument-scan: "));
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
