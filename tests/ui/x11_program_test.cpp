@@ -161,6 +161,10 @@ TEST_F(ProgramOnX11Test, StartsNoProcessOfItsOwn) {
     const std::string log = runtimeDir_ + "/execve.log";
     std::vector<EnvChange> env = ProgramEnvironment();
     env.push_back({"DBUS_SESSION_BUS_ADDRESS", c.sessionBus});
+    // LeakSanitizer cannot run under ptrace and aborts the program at exit: in a sanitizer
+    // build the traced program checks everything but leaks (the untraced runs check those).
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    env.push_back({"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"});
     ChildProgram traced({strace, "-f", "-qq", "-e", "trace=execve", "-o", log, kProgram}, env);
     const std::optional<int> status = RunUntilEscape(traced, [] {});
     EXPECT_EQ(test_support::DescribeWaitStatus(status), "exited with status 0");
