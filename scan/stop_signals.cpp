@@ -9,12 +9,12 @@ namespace {
 // Lock-free atomics are the only shared objects a handler may touch safely.
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-std::atomic<int> s_caughtSignal{0};
-std::atomic<bool>* s_stop = nullptr;  // set once, before the handler is installed
+std::atomic<int> g_caughtSignal{0};
+std::atomic<bool>* g_stop = nullptr;  // set once, before the handler is installed
 
 void OnStopSignal(int signalNumber) {
-  s_caughtSignal.store(signalNumber);
-  s_stop->store(true);
+  g_caughtSignal.store(signalNumber);
+  g_stop->store(true);
 }
 
 void Handle(int signalNumber) {
@@ -28,12 +28,12 @@ void Handle(int signalNumber) {
 }  // namespace
 
 void InstallStopSignals(std::atomic<bool>& stop) {
-  s_stop = &stop;
+  g_stop = &stop;
   ::signal(SIGPIPE, SIG_IGN);
   Handle(SIGINT);
   Handle(SIGTERM);
 }
 
-int CaughtStopSignal() { return s_caughtSignal.load(); }
+int CaughtStopSignal() { return g_caughtSignal.load(); }
 
 }  // namespace scan
