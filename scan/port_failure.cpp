@@ -8,12 +8,6 @@ namespace scan {
 
 namespace {
 
-// "COM2 (/dev/ttyUSB1)", or the path alone when no COM number names it.
-std::string PortName(const PortTarget& target) {
-  if (!target.com) return target.device;
-  return "COM" + std::to_string(*target.com) + " (" + target.device + ")";
-}
-
 std::string Progress(int done, int total) {
   return "after " + std::to_string(done) + " of " + std::to_string(total) + " addresses";
 }
@@ -53,24 +47,25 @@ PortOutcome FailedOpen(const std::string& programName, const PortTarget& target,
 }
 
 PortOutcome FailedSetup(const std::string& programName, const PortTarget& target) {
-  return {PortStatus::kError,
-          programName + ": " + PortName(target) + " cannot be set up: the device refused 9600 baud 8N1 raw"};
+  return {PortStatus::kError, programName + ": " + serial::DeviceName(target.com, target.device) +
+                                  " cannot be set up: the device refused 9600 baud 8N1 raw"};
 }
 
 PortOutcome FailedLine(const std::string& programName, const PortTarget& target, const PortLine& line, int done,
                        int total) {
   if (line.Fault() == LineFault::kLost) {
-    return {PortStatus::kLost, programName + ": " + PortName(target) + " vanished during the scan, " +
-                                   Progress(done, total) + " (" + line.FaultCall() + ": " +
-                                   std::strerror(line.FaultError()) + ")"};
+    return {PortStatus::kLost, programName + ": " + serial::DeviceName(target.com, target.device) +
+                                   " vanished during the scan, " + Progress(done, total) + " (" + line.FaultCall() +
+                                   ": " + std::strerror(line.FaultError()) + ")"};
   }
-  return {PortStatus::kError, programName + ": " + PortName(target) + " failed during the scan, " +
-                                  Progress(done, total) + " (" + line.FaultCall() + ": " +
+  return {PortStatus::kError, programName + ": " + serial::DeviceName(target.com, target.device) +
+                                  " failed during the scan, " + Progress(done, total) + " (" + line.FaultCall() + ": " +
                                   std::strerror(line.FaultError()) + ")"};
 }
 
 PortOutcome StoppedPort(const std::string& programName, const PortTarget& target, int done, int total) {
-  return {PortStatus::kStopped, programName + ": " + PortName(target) + " stopped " + Progress(done, total)};
+  return {PortStatus::kStopped,
+          programName + ": " + serial::DeviceName(target.com, target.device) + " stopped " + Progress(done, total)};
 }
 
 }  // namespace scan

@@ -34,7 +34,7 @@ std::string Line(const Row& row) {
 // The columns every row of a port shares.
 Row PortColumns(const PortReport& port) {
   Row row;
-  row[kPort] = port.com ? "COM" + std::to_string(*port.com) : "";
+  row[kPort] = ComName(port);
   row[kDevice] = port.device;
   row[kStatus] = StatusName(port.status);
   return row;

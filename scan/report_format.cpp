@@ -14,6 +14,8 @@ std::string FormatReport(const ScanReport& report, OutputFormat format) {
   return FormatTable(report);
 }
 
-std::string PortLabel(const PortReport& port) { return port.com ? "COM" + std::to_string(*port.com) : port.device; }
+std::string ComName(const PortReport& port) { return port.com ? "COM" + std::to_string(*port.com) : ""; }
+
+std::string PortLabel(const PortReport& port) { return port.com ? ComName(port) : port.device; }
 
 }  // namespace scan

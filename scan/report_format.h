@@ -39,6 +39,10 @@ std::string FormatCsv(const ScanReport& report);
 // The one of the three that `format` names.
 std::string FormatReport(const ScanReport& report, OutputFormat format);
 
+// "COM1" when the COM port map names the port's device, else "": the port column of every
+// format.
+std::string ComName(const PortReport& port);
+
 // "COM1" when the COM port map names the port's device, else the device path: how messages
 // and the table name a port.
 std::string PortLabel(const PortReport& port);

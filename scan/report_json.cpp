@@ -33,7 +33,7 @@ Json ErrorJson(const AddressError& error) {
 
 Json PortJson(const PortReport& port) {
   Json json;
-  json["port"] = port.com ? Json("COM" + std::to_string(*port.com)) : Json(nullptr);
+  json["port"] = port.com ? Json(ComName(port)) : Json(nullptr);
   json["device"] = port.device;
   if (port.byId) json["by_id"] = *port.byId;
   json["status"] = StatusName(port.status);

@@ -42,7 +42,7 @@ std::string RightAligned(int number, int columns) {
 }
 
 std::string Heading(const PortReport& port) {
-  std::string heading = port.com ? "COM" + std::to_string(*port.com) + "  " : "";
+  std::string heading = port.com ? ComName(port) + "  " : "";
   heading += EscapeForTerminal(port.device) + "  ";
   if (port.byId) heading += EscapeForTerminal(*port.byId) + "  ";
   return heading + StatusName(port.status) + "\n";

@@ -13,11 +13,6 @@ namespace serial {
 
 namespace {
 
-std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
-  if (!comNumber) return path;
-  return "COM" + std::to_string(*comNumber) + " (" + path + ")";
-}
-
 bool ReadAndWrite(unsigned mode, unsigned readBit, unsigned writeBit) {
   return (mode & readBit) != 0 && (mode & writeBit) != 0;
 }
@@ -106,6 +101,11 @@ std::string NameOfGroup(gid_t gid) {
 }
 
 }  // namespace
+
+std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
+  if (!comNumber) return path;
+  return "COM" + std::to_string(*comNumber) + " (" + path + ")";
+}
 
 std::optional<NodeFacts> ExamineNode(const std::string& path) {
   struct stat node {};

@@ -40,4 +40,8 @@ enum class Mapping {
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping);
 
+// How explanations name a device: "COM2 (/dev/ttyUSB1)", or the path alone when no COM number
+// names it.
+std::string DeviceName(std::optional<int> comNumber, const std::string& path);
+
 }  // namespace serial
