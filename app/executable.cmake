@@ -1,7 +1,7 @@
-# The executable instrument-search: the application object, the Qt window backend and the
-# program's resource tables.
+# The executable instrument-search: the application object, the Qt and terminal window
+# backends and the program's resource tables.
 add_executable(instrument-search main.cpp)
-target_link_libraries(instrument-search PRIVATE is_app is_qt is_res)
+target_link_libraries(instrument-search PRIVATE is_app is_qt is_terminal is_res)
 install(TARGETS instrument-search RUNTIME DESTINATION bin)
 is_install_man_page(${PROJECT_SOURCE_DIR}/packaging/instrument-search.1)
 

@@ -1,7 +1,17 @@
 // The program's entry point: the one application object, then the class library's entry
-// routine on the Qt window backend.
+// routine on the front end that can show it (front_end.h).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/front_end.h"
 #include "app/search_app.h"
+#include "platform/qt/display_check.h"
+#include "platform/qt/process_setup.h"
 #include "platform/qt/qt_program.h"
+#include "platform/terminal/terminal_program.h"
 
 namespace {
 
@@ -10,4 +20,20 @@ CSearchApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) { return qt_window::RunProgram(argc > 0 ? argv[0] : "instrument-search"); }
+int main(int argc, char** argv) {
+  const char* programName = argc > 0 ? argv[0] : "instrument-search";
+  qt_window::PrepareProcess();
+  const FrontEndChoice choice = ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), qt_window::DisplayProblem,
+                                               isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+  switch (choice.frontEnd) {
+    case FrontEnd::kWindow:
+      return qt_window::RunProgram(programName);
+    case FrontEnd::kTerminal:
+      return terminal::RunTerminalProgram(programName);
+    case FrontEnd::kNone:
+      break;
+  }
+  const std::string path(programName);
+  std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), choice.problem.c_str());
+  return 1;
+}

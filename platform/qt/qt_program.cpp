@@ -4,7 +4,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <cstdio>
 #include <string>
 
 #include "platform/qt/dialog_units.h"
@@ -30,12 +29,6 @@ void PrepareApplication() {
 
 int RunProgram(const char* programName) {
   PrepareProcess();
-  const std::string problem = DisplayProblem();
-  if (!problem.empty()) {
-    const std::string path(programName);
-    std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), problem.c_str());
-    return 1;
-  }
   ExitQuietlyOnToolkitFailure();
   // The toolkit sees the program's name and nothing else.
   std::string name(programName);

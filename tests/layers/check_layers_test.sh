@@ -88,6 +88,12 @@ scan to <QWidget>               | scan/planted.cpp                     | #includ
 scan to <ncurses.h>             | scan/planted.cpp                     | #include <ncurses.h>               | <ncurses.h>               | scan/ may not reach Qt, curses or X11 headers
 scan to <X11/Xlib.h>            | scan/planted.h                       | #include <X11/Xlib.h>              | <X11/Xlib.h>              | scan/ may not reach Qt, curses or X11 headers
 app reaches every layer         | app/planted.cpp                      | #include "platform/qt/backend.h"   | -                         | -
+app to <curses.h>               | app/planted.cpp                      | #include <curses.h>                | <curses.h>                | only platform/terminal/ may reach curses headers
+qt to <ncursesw/curses.h>       | platform/qt/planted.cpp              | #include <ncursesw/curses.h>       | <ncursesw/curses.h>       | only platform/terminal/ may reach curses headers
+serial to <term.h>              | platform/serial/planted.cpp          | #include <term.h>                  | <term.h>                  | only platform/terminal/ may reach curses headers
+terminal to qt                  | platform/terminal/planted.cpp        | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/terminal/ may not reach platform/qt/
+terminal reaches curses         | platform/terminal/planted.cpp        | #include <curses.h>                | -                         | -
+window to terminal              | platform/window/planted.cpp          | #include "platform/terminal/x.h"   | "platform/terminal/x.h"   | platform/window/ may not reach platform/terminal/
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }

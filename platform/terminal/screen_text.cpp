@@ -1,0 +1,98 @@
+#include "platform/terminal/screen_text.h"
+
+#include "platform/text/codepage1251.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr char32_t kReplacement = U'\uFFFD';
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+char32_t ScreenCharacter(unsigned char byte) {
+  const char32_t c = Cp1251ToUnicode(byte);
+  return IsControl(c) ? kReplacement : c;
+}
+
+std::u32string CaptionText(std::string_view cp1251) {
+  std::u32string text;
+  text.reserve(cp1251.size());
+  for (char byte : cp1251) {
+    if (byte != '\0') text += ScreenCharacter(static_cast<unsigned char>(byte));
+  }
+  return text;
+}
+
+std::u32string WithoutAccessMarks(std::u32string_view text) {
+  std::u32string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // "&x" shows x, "&&" shows "&"; a trailing "&" marks nothing and is not drawn.
+    if (text[i] == U'&') ++i;
+    if (i < text.size()) shown += text[i];
+  }
+  return shown;
+}
+
+std::vector<std::u32string> EditLines(std::string_view cp1251) {
+  std::vector<std::u32string> lines(1);
+  for (std::size_t i = 0; i < cp1251.size(); ++i) {
+    const char byte = cp1251[i];
+    if (byte == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') {
+      lines.emplace_back();
+      ++i;
+    } else if (byte != '\0' && byte != '\r' && byte != '\n') {
+      lines.back() += ScreenCharacter(static_cast<unsigned char>(byte));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::u32string> WrapWords(std::u32string_view text, int width) {
+  std::vector<std::u32string> lines;
+  if (width <= 0) return lines;
+  const auto limit = static_cast<std::size_t>(width);
+  while (!text.empty()) {
+    if (text.size() <= limit) {
+      lines.emplace_back(text);
+      break;
+    }
+    // The last space within the width ends the line; without one the word is cut.
+    std::size_t cut = text.rfind(U' ', limit);
+    const bool atSpace = cut != std::u32string_view::npos && cut > 0;
+    if (!atSpace) cut = limit;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(atSpace ? cut + 1 : cut);
+  }
+  return lines;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char32_t c : text) AppendUtf8(out, c);
+  return out;
+}
+
+}  // namespace terminal
