@@ -36,12 +36,23 @@ bool g_haveSavedModes = false;
 char g_restoreBytes[256];
 std::size_t g_restoreLength = 0;
 struct sigaction g_previousEnding[std::size(kEndingSignals)];
+struct sigaction g_cursesWindowChange;
 
 void OnEndingSignal(int signal) {
   const int saved = errno;
   const auto byte = static_cast<unsigned char>(signal);
   if (g_signalPipe[1] >= 0) (void)!write(g_signalPipe[1], &byte, 1);
   errno = saved;
+}
+
+// ncurses notes the new size in its own handler; the byte wakes the wait, which then asks it.
+void OnWindowChange(int signal) {
+  OnEndingSignal(signal);
+  const auto previous = g_cursesWindowChange.sa_handler;
+  if (!(g_cursesWindowChange.sa_flags & SA_SIGINFO) && previous != SIG_DFL && previous != SIG_IGN &&
+      previous != OnWindowChange) {
+    g_cursesWindowChange.sa_handler(signal);
+  }
 }
 
 // A crash: hand the terminal back with async-signal-safe calls only, then die of the signal.
@@ -78,6 +89,14 @@ void InstallSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(kEndingSignals[i], &action, &g_previousEnding[i]);
   }
+  struct sigaction windowChange {};
+  windowChange.sa_handler = OnWindowChange;
+  sigemptyset(&windowChange.sa_mask);
+  struct sigaction current {};
+  sigaction(SIGWINCH, nullptr, &current);
+  // Ours already (a terminal taken over again without being handed back): keep what it chains to.
+  if (current.sa_handler != OnWindowChange) g_cursesWindowChange = current;
+  sigaction(SIGWINCH, &windowChange, nullptr);
   for (const int signal : kFatalSignals) {
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
@@ -319,8 +338,8 @@ std::optional<InputEvent> CursesTerminal::WaitForInput(std::optional<millisecond
     const int ready = poll(fds, 2, waitMs);
     if (ready < 0 && errno != EINTR) return std::nullopt;
     unsigned char signal = 0;
-    if (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &signal, 1) == 1) {
-      return InputEvent{.key = Key::kSignal, .signal = signal};
+    while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &signal, 1) == 1) {
+      if (signal != SIGWINCH) return InputEvent{.key = Key::kSignal, .signal = signal};
     }
     // A resize interrupts the wait; ncurses then reports it as a key.
     ReadAvailable();
