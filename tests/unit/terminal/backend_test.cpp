@@ -6,7 +6,9 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
+#include "app/search_app.h"
 #include "platform/serial/fake_device.h"
 #include "platform/terminal/terminal_backend.h"
 #include "res/resource.h"
@@ -26,9 +28,10 @@ class TerminalBackendTest : public testing::Test {
  protected:
   TerminalBackendTest() {
     device_.SetPresence(1, serial::FakeDevice::Presence::kPresent);
-    // One instrument, at network address 2 of COM1.
-    device_.SetResponder([](int, const test_support::Bytes& request) -> test_support::Bytes {
+    // One instrument, at network address 2 of COM1; address 0 may take long to stay silent.
+    device_.SetResponder([this](int, const test_support::Bytes& request) -> test_support::Bytes {
       const int param = request[5];
+      if (request[1] == 0) screen_.Advance(std::exchange(silenceAtZero_, milliseconds(0)));
       if (request[1] != 2) return {};
       return test_support::ParamReply(2, param, param == 0 ? "ZRN101" : param == 1 ? "150303" : "VELTRA");
     });
@@ -50,7 +53,8 @@ class TerminalBackendTest : public testing::Test {
   int ProgressPos() const { return window::WindowOf(GetDlgItem(Main(), IDC_PROGRESS))->Progress().pos; }
   bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Main(), id)) != FALSE; }
 
-  CWinApp app_;
+  CSearchApp app_;
+  milliseconds silenceAtZero_{0};
   serial::FakeDevice device_;
   serial::ScopedBackend installed_{device_};
   terminal_test::ScriptedTerminal screen_;
@@ -178,14 +182,37 @@ TEST_F(TerminalBackendTest, AboutFromTheMenuDuringASearchStopsItAndShowsTheBoxOv
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
-TEST_F(TerminalBackendTest, TicksComeAfterWaitingInputAndNeverPileUp) {
-  // Two and a half periods pass at once: one tick comes, not two.
+TEST_F(TerminalBackendTest, F1OpensTheAboutBoxAsTheProgramHandlesHelp) {
+  screen_.Press(Key::kHelp);
+  screen_.Then([this] { EXPECT_TRUE(screen_.Shows(kAboutTitle)); });
+  // In the About box its owner is disabled: Help from there does nothing more.
+  screen_.Press(Key::kHelp);
   screen_.Press(Key::kEnter);
-  screen_.Block(milliseconds(750));
-  screen_.Wait(milliseconds(1));
-  screen_.Then([this] { EXPECT_EQ(ProgressPos(), 1); });
-  // Stop is waiting when the next tick is due: it goes first, and no tick follows.
-  screen_.Block(milliseconds(400));
+  screen_.Then([this] {
+    EXPECT_FALSE(screen_.Shows(kAboutTitle));
+    EXPECT_TRUE(screen_.Shows("[ Начать ]"));
+  });
+  screen_.Press(Key::kEscape);
+  EXPECT_EQ(Run(), IDCANCEL);
+}
+
+// The first tick (address 0) takes 750 ms: two and a half periods.
+TEST_F(TerminalBackendTest, TicksMissedDuringALongTickAreSkippedNotMadeUp) {
+  silenceAtZero_ = milliseconds(750);
+  screen_.Press(Key::kEnter);
+  screen_.Wait(milliseconds(300));
+  // From 1050 ms: one tick at once (the one due at 600), then 1200, 1500 and 1800.
+  screen_.Wait(milliseconds(1000));
+  screen_.Then([this] { EXPECT_EQ(ProgressPos(), 5); });
+  screen_.Press(Key::kEscape);
+  Run();
+}
+
+TEST_F(TerminalBackendTest, InputThatWaitedDuringALongTickComesBeforeTheNextTick) {
+  silenceAtZero_ = milliseconds(750);
+  screen_.Press(Key::kEnter);
+  screen_.Wait(milliseconds(300));
+  // Stop, pressed while the first tick ran: no tick follows it.
   screen_.Press(Key::kTab);
   screen_.Press(Key::kEnter);
   screen_.Wait(milliseconds(1000));

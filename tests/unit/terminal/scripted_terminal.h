@@ -28,8 +28,9 @@ class ScriptedTerminal final : public terminal::Terminal {
   void ClickOn(std::u32string text) { Add(Step{.event = InputEvent{Key::kPress}, .clickOn = std::move(text)}); }
   // Time passes with nothing to read: the backend's timers run.
   void Wait(milliseconds time) { Add(Step{.wait = time}); }
-  // Time passes all at once, as while a long tick blocked; input after it is already waiting.
-  void Block(milliseconds time) { Add(Step{.wait = time, .blocking = true}); }
+  // Time passes at once, from inside a handler (a long exchange, say); the next input read
+  // has been waiting meanwhile.
+  void Advance(milliseconds time) { now_ += time; }
   // Runs `check` once everything before it has been handled and the screen is drawn.
   void Then(std::function<void()> check) { Add(Step{.check = std::move(check)}); }
   void Resize(int columns, int rows) {
@@ -56,7 +57,6 @@ class ScriptedTerminal final : public terminal::Terminal {
     std::optional<InputEvent> event = std::nullopt;
     std::u32string clickOn = {};
     milliseconds wait{0};
-    bool blocking = false;
     std::function<void()> check = nullptr;
   };
   void Add(Step step) { steps_.push_back(std::move(step)); }
@@ -85,17 +85,12 @@ inline std::optional<InputEvent> ScriptedTerminal::WaitForInput(std::optional<mi
       steps_.pop_front();
       return event;
     }
-    // Checks, blocks and waits are not input: what is waiting ends before them.
+    // Checks and waits are not input: what is waiting ends before them.
     if (onlyWaiting) return std::nullopt;
     if (step.check) {
       const std::function<void()> check = std::move(step.check);
       steps_.pop_front();
       check();
-      continue;
-    }
-    if (step.blocking) {
-      now_ += step.wait;
-      steps_.pop_front();
       continue;
     }
     const milliseconds passes = timeout ? std::min(*timeout, step.wait) : step.wait;
