@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kNotATerminal = "standard input and output are not a terminal";
+constexpr const char* kNotATerminal = "there is no terminal to draw in";
 
 FrontEndChoice Window(const std::function<std::string()>& displayProblem) {
   std::string problem = displayProblem();

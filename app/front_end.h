@@ -1,5 +1,5 @@
 // Which front end shows the program's windows: the Qt window when a display can be reached,
-// else the terminal when standard input and output are one; INSTRUMENT_SEARCH_UI=qt|terminal
+// else the terminal when there is one to draw in (terminal::CanDrawInTerminal); INSTRUMENT_SEARCH_UI=qt|terminal
 // forces one.
 #pragma once
 

@@ -1,7 +1,5 @@
 // The program's entry point: the one application object, then the class library's entry
 // routine on the front end that can show it (front_end.h).
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,8 +21,8 @@ CSearchApp theApp;
 int main(int argc, char** argv) {
   const char* programName = argc > 0 ? argv[0] : "instrument-search";
   qt_window::PrepareProcess();
-  const FrontEndChoice choice = ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), qt_window::DisplayProblem,
-                                               isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
+  const FrontEndChoice choice =
+      ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), qt_window::DisplayProblem, terminal::CanDrawInTerminal());
   switch (choice.frontEnd) {
     case FrontEnd::kWindow:
       return qt_window::RunProgram(programName);

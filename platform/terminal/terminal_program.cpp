@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,9 @@ namespace terminal {
 
 namespace {
 
+// The controlling terminal, for drawing while standard output goes to a file or a pipe.
+constexpr char kControllingTerminal[] = "/dev/tty";
+
 void PrintLog(const std::string& log) {
   if (log.empty()) return;
   std::fwrite(log.data(), 1, log.size(), stdout);
@@ -21,9 +25,21 @@ void PrintLog(const std::string& log) {
 
 }  // namespace
 
+bool CanDrawInTerminal() {
+  if (!isatty(STDIN_FILENO)) return false;
+  if (isatty(STDOUT_FILENO)) return true;
+  const int tty = open(kControllingTerminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return false;
+  close(tty);
+  return true;
+}
+
 int RunTerminalProgram(const char* programName) {
   ChooseUtf8CharacterType();
-  CursesTerminal screen;
+  // With standard output redirected the screen goes to the terminal itself, the log to the file.
+  std::FILE* drawing = isatty(STDOUT_FILENO) ? stdout : std::fopen(kControllingTerminal, "we");
+  if (drawing == nullptr) drawing = stdout;
+  CursesTerminal screen(stdin, drawing);
   if (!screen.Ready()) {
     const std::string path(programName);
     std::fprintf(stderr, "%s: cannot use the terminal: %s\n", path.substr(path.rfind('/') + 1).c_str(),
@@ -42,6 +58,7 @@ int RunTerminalProgram(const char* programName) {
   const int status = AfxWinMain();
   window::InstallBackend(nullptr);
   screen.Restore();
+  if (drawing != stdout) std::fclose(drawing);
   PrintLog(backend.KeptLog());
   return status;
 }

@@ -3,7 +3,12 @@
 
 namespace terminal {
 
-// Chooses a UTF-8 character type, takes over the terminal on standard input and output, serves
+// Whether the program can be drawn in a terminal: standard input is one, and so is standard
+// output or, when that is redirected, the process's controlling terminal.
+bool CanDrawInTerminal();
+
+// Chooses a UTF-8 character type, takes over the terminal (standard input, and standard output
+// or else the controlling terminal), serves
 // every window with the terminal backend and runs the class library's entry routine. When the
 // program ends (also by SIGINT, SIGTERM or SIGHUP) the terminal is restored and the log is
 // printed to standard output as UTF-8. Returns the process's exit status: 1 with one line on

@@ -23,7 +23,7 @@ TEST(FrontEndTest, ChoosesWhatCanShowTheProgram) {
       {nullptr, false, false, FrontEnd::kNone, kNoDisplay},
       {"terminal", true, true, FrontEnd::kTerminal, ""},
       {"terminal", true, false, FrontEnd::kNone,
-       "INSTRUMENT_SEARCH_UI=terminal, but standard input and output are not a terminal"},
+       "INSTRUMENT_SEARCH_UI=terminal, but there is no terminal to draw in"},
       {"qt", true, false, FrontEnd::kWindow, ""},
       {"qt", false, true, FrontEnd::kNone, kNoDisplay},
       {"curses", true, true, FrontEnd::kNone, "INSTRUMENT_SEARCH_UI must be \"qt\" or \"terminal\", not \"curses\""},
