@@ -21,27 +21,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/serial/serial_backend.h"
+#include "bench/search_timing.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/terminal_backend.h"
 #include "res/resource.h"
-#include "tools/instrument-sim/scenario_parser.h"
 #include "tools/instrument-sim/simulator.h"
 #include "ui/search_dlg.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::CpuSeconds;
+using bench::Ms;
 using std::chrono::milliseconds;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double CpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 constexpr winsize kXtermSize{24, 80, 0, 0};
 constexpr char kStartButton[] = "[ Начать ]";
@@ -90,31 +82,6 @@ StartUp StartUpOnce() {
   wait4(child, nullptr, 0, &usage);
   close(master);
   return {drawn ? took : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
-}
-
-// The POSIX serial backend, noting when each port is opened: every poll opens the port, so
-// the first open of a tick marks when that tick began.
-class OpenTimes : public serial::Backend {
- public:
-  void Rescan() override { serial::PosixBackend().Rescan(); }
-  std::unique_ptr<serial::Port> Open(int comNumber) override {
-    opens_.push_back(Clock::now());
-    return serial::PosixBackend().Open(comNumber);
-  }
-  const std::vector<Clock::time_point>& Opens() const { return opens_; }
-
- private:
-  std::vector<Clock::time_point> opens_;
-};
-
-std::vector<Clock::time_point> TickStarts(const std::vector<Clock::time_point>& opens, Clock::time_point searchStart) {
-  const auto halfPeriod = milliseconds(150);
-  std::vector<Clock::time_point> starts;
-  for (const Clock::time_point& open : opens) {
-    if (open - searchStart < halfPeriod) continue;
-    if (starts.empty() || open - starts.back() > halfPeriod) starts.push_back(open);
-  }
-  return starts;
 }
 
 // The ncurses terminal with a user who presses Enter once the window shows and Escape once the
@@ -170,15 +137,9 @@ int main() {
   }
   std::sort(startUps.begin(), startUps.end());
 
-  std::string error;
-  const auto scenario = sim::ParseScenario("port 1\naddress 5 name ZRN101 date 150303 maker VELTRA\n", &error);
-  if (!scenario) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  sim::Simulator simulator(*scenario);
+  sim::Simulator simulator(bench::OneInstrument());
   setenv("INSTRUMENT_SEARCH_PORTS", simulator.PortMap().c_str(), 1);
-  OpenTimes openTimes;
+  bench::OpenTimes openTimes;
   serial::InstallBackend(&openTimes);
 
   // An xterm whose output nobody looks at, drained so that drawing never blocks.
@@ -197,9 +158,6 @@ int main() {
   terminal::ChooseUtf8CharacterType();
   std::FILE* input = fdopen(slave, "r");
   std::FILE* output = fdopen(dup(slave), "w");
-  double lateness = 0;
-  double longestGap = 0;
-  std::size_t tickCount = 0;
   double backendLateness = 0;
   auto screen = std::make_unique<terminal::CursesTerminal>(input, output, "xterm-256color");
   auto pilot = std::make_unique<Pilot>(*screen);
@@ -218,23 +176,17 @@ int main() {
   done = true;
   drain.join();
 
-  const std::vector<Clock::time_point> ticks = TickStarts(openTimes.Opens(), pilot->searchStart);
-  tickCount = ticks.size();
-  for (std::size_t i = 0; i < ticks.size(); ++i) {
-    const auto due = pilot->searchStart + milliseconds(300 * static_cast<int>(i + 1));
-    lateness = std::max(lateness, Ms(ticks[i] - due));
-    if (i > 0) longestGap = std::max(longestGap, Ms(ticks[i] - ticks[i - 1]));
-  }
+  const bench::TickFigures ticks = bench::MeasureTicks(openTimes.Opens(), pilot->searchStart);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("start-up to first screen      median %.1f ms, max %.1f ms (10 runs of the program)\n", startUps[5],
               startUps.back());
   std::printf("complete one-port search      %.3f s (ideal 257 x 300 ms = 77.100 s)\n",
               Ms(pilot->searchEnd - pilot->searchStart) / 1000);
-  std::printf("polling ticks seen            %zu (256 expected)\n", tickCount);
-  std::printf("largest tick lateness         %.2f ms behind the 300 ms grid from Start\n", lateness);
+  std::printf("polling ticks seen            %zu (256 expected)\n", ticks.count);
+  std::printf("largest tick lateness         %.2f ms behind the 300 ms grid from Start\n", ticks.largestLatenessMs);
   std::printf("largest lateness, backend     %.2f ms after a period's end\n", backendLateness);
-  std::printf("longest gap between ticks     %.2f ms\n", longestGap);
+  std::printf("longest gap between ticks     %.2f ms\n", ticks.longestGapMs);
   std::printf("CPU, user-interface thread    %.3f s for the search\n", pilot->cpuThread);
   std::printf("CPU, whole process            %.3f s (with the simulator's thread)\n", pilot->cpuProcess);
   std::printf("peak memory (maxrss)          %.1f MB (this process); the program at start-up %.1f MB\n",

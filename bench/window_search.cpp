@@ -18,55 +18,20 @@
 #include <memory>
 #include <vector>
 
+#include "bench/search_timing.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_program.h"
 #include "platform/qt/window_peers.h"
-#include "platform/serial/serial_backend.h"
 #include "res/resource.h"
-#include "tools/instrument-sim/scenario_parser.h"
 #include "tools/instrument-sim/simulator.h"
 #include "ui/search_dlg.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double CpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// The POSIX serial backend, noting when each port is opened: every poll opens the port, so
-// the first open of a tick marks when that tick began.
-class OpenTimes : public serial::Backend {
- public:
-  void Rescan() override { serial::PosixBackend().Rescan(); }
-  std::unique_ptr<serial::Port> Open(int comNumber) override {
-    opens_.push_back(Clock::now());
-    return serial::PosixBackend().Open(comNumber);
-  }
-  const std::vector<Clock::time_point>& Opens() const { return opens_; }
-
- private:
-  std::vector<Clock::time_point> opens_;
-};
-
-// The first open of each tick: opens closer together than half a period belong to one tick.
-// The probe at Start opens the ports too; it comes before the first tick is due.
-std::vector<Clock::time_point> TickStarts(const std::vector<Clock::time_point>& opens, Clock::time_point searchStart) {
-  const auto halfPeriod = std::chrono::milliseconds(150);
-  std::vector<Clock::time_point> starts;
-  for (const Clock::time_point& open : opens) {
-    if (open - searchStart < halfPeriod) continue;
-    if (starts.empty() || open - starts.back() > halfPeriod) starts.push_back(open);
-  }
-  return starts;
-}
+using bench::Clock;
+using bench::CpuSeconds;
+using bench::Ms;
 
 class FirstPaint : public QObject {
  public:
@@ -86,15 +51,9 @@ class FirstPaint : public QObject {
 int main(int argc, char** argv) {
   const Clock::time_point processStart = Clock::now();
   (void)argc;
-  std::string error;
-  const auto scenario = sim::ParseScenario("port 1\naddress 5 name ZRN101 date 150303 maker VELTRA\n", &error);
-  if (!scenario) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  sim::Simulator simulator(*scenario);
+  sim::Simulator simulator(bench::OneInstrument());
   setenv("INSTRUMENT_SEARCH_PORTS", simulator.PortMap().c_str(), 1);
-  OpenTimes openTimes;
+  bench::OpenTimes openTimes;
   serial::InstallBackend(&openTimes);
 
   int qtArgc = 1;
@@ -133,23 +92,16 @@ int main(int argc, char** argv) {
   window::InstallBackend(nullptr);
   serial::InstallBackend(nullptr);
 
-  const std::vector<Clock::time_point> ticks = TickStarts(openTimes.Opens(), searchStart);
-  double lateness = 0;
-  double longestGap = 0;
-  for (std::size_t i = 0; i < ticks.size(); ++i) {
-    const auto due = searchStart + std::chrono::milliseconds(300 * static_cast<int>(i + 1));
-    lateness = std::max(lateness, Ms(ticks[i] - due));
-    if (i > 0) longestGap = std::max(longestGap, Ms(ticks[i] - ticks[i - 1]));
-  }
+  const bench::TickFigures ticks = bench::MeasureTicks(openTimes.Opens(), searchStart);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("platform                      %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
   std::printf("start-up to first paint       %.1f ms\n", Ms(firstPaint.at - processStart));
   std::printf("complete one-port search      %.3f s (ideal 257 x 300 ms = 77.100 s)\n",
               Ms(searchEnd - searchStart) / 1000);
-  std::printf("polling ticks seen            %zu (256 expected)\n", ticks.size());
-  std::printf("largest tick lateness         %.2f ms behind the 300 ms grid from Start\n", lateness);
-  std::printf("longest gap between ticks     %.2f ms\n", longestGap);
+  std::printf("polling ticks seen            %zu (256 expected)\n", ticks.count);
+  std::printf("largest tick lateness         %.2f ms behind the 300 ms grid from Start\n", ticks.largestLatenessMs);
+  std::printf("longest gap between ticks     %.2f ms\n", ticks.longestGapMs);
   std::printf("CPU, user-interface thread    %.3f s for the search\n", cpuThread);
   std::printf("CPU, whole process            %.3f s (with the simulator's thread)\n", cpuProcess);
   std::printf("peak memory (maxrss)          %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
