@@ -135,9 +135,6 @@ void TerminalBackend::RunModalLoop(window::Window& dialog) {
   Invalidate();
   while (!LoopDone(handle)) RunOnce(handle);
   std::erase(running_, handle);
-  if (DialogPeer* peer = window::WindowOf(handle) ? DialogPeerOf(*window::WindowOf(handle)) : nullptr) {
-    peer->loopEnded = false;
-  }
   Invalidate();
 }
 

@@ -45,10 +45,10 @@ class TerminalBackend final : public window::Backend {
   std::string KeptLog() const;
   // How late the latest-delivered timer tick came after its period ended, at most, so far.
   std::chrono::microseconds LargestTickLateness() const { return largestLateness_; }
-  // Draws the running dialogs as the terminal would show them now.
-  ScreenGrid Picture();
 
  private:
+  // The running dialogs as the terminal shows them now, or the line asking for a bigger one.
+  ScreenGrid Picture();
   void RunOnce(HWND loopDialog);
   bool LoopDone(HWND loopDialog) const;
   void Handle(const InputEvent& event);
