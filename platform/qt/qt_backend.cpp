@@ -16,16 +16,11 @@ namespace qt_window {
 
 namespace {
 
-bool IsPushButton(const window::Window& control) {
-  return control.Kind() == window::ControlKind::kPushButton ||
-         control.Kind() == window::ControlKind::kDefaultPushButton;
-}
-
 // As the dialog manager shows it: a focused push button is the default one; otherwise the
 // template's default push button is.
 void ShowDefaultButton(const window::Window& dialog) {
   const window::Window* focus = dialog.Focus();
-  const bool buttonFocused = focus && IsPushButton(*focus);
+  const bool buttonFocused = focus && focus->IsPushButton();
   for (const auto& control : dialog.Controls()) {
     auto* button = qobject_cast<QPushButton*>(ControlWidgetOf(*control));
     if (!button) continue;
@@ -90,7 +85,7 @@ void AttachControlWidgets(window::Window& dialog, DialogWidget& widget, BaseUnit
   for (const auto& control : dialog.Controls()) {
     QWidget* controlWidget = CreateControlWidget(*control, widget, units);
     new FocusReporter(dialog.Handle(), control->Handle(), *controlWidget);
-    if (IsPushButton(*control)) {
+    if (control->IsPushButton()) {
       const int id = control->Id();
       const HWND handle = dialog.Handle();
       QObject::connect(static_cast<QPushButton*>(controlWidget), &QPushButton::clicked, controlWidget,

@@ -5,6 +5,7 @@
 
 #include "platform/terminal/screen_text.h"
 #include "platform/terminal/terminal_peers.h"
+#include "platform/window/backend.h"
 
 namespace terminal {
 
@@ -36,7 +37,7 @@ void DrawButton(ScreenGrid& grid, const window::Window& dialog, const window::Wi
   const int x = rect.left + std::max((rect.width - width) / 2, 0);
   const int y = rect.top + (rect.height - 1) / 2;
   std::uint8_t attributes = StateAttributes(button);
-  if (EnterTarget(dialog) == &button) attributes |= kBold;
+  if (window::EnterTarget(dialog) == &button) attributes |= kBold;
   if (dialog.Focus() == &button) attributes |= kReverse;
   grid.Write(x, y, label, attributes, rect.width);
 }

@@ -17,11 +17,6 @@ constexpr int kWheelLines = 3;
 // Windows raises timer periods below 10 ms to 10 ms.
 constexpr milliseconds kShortestPeriod{10};
 
-bool TakesFocus(const window::Window& control) {
-  return (IsPushButton(control) || control.Kind() == window::ControlKind::kEdit) && control.IsEnabled() &&
-         (control.Style() & WS_VISIBLE) && (control.Style() & WS_TABSTOP);
-}
-
 // Commands that move or resize a window: a terminal has no window system to do them.
 bool IsWindowSystemCommand(UINT command) {
   return command == SC_MOVE || command == SC_SIZE || command == SC_MINIMIZE || command == SC_MAXIMIZE;
@@ -224,16 +219,16 @@ void TerminalBackend::HandleDialogInput(window::Window& dialog, const InputEvent
   }
   switch (event.key) {
     case Key::kTab:
-      MoveFocus(dialog, 1);
-      break;
     case Key::kBackTab:
-      MoveFocus(dialog, -1);
+      if (const window::Window* next = window::NextTabStop(dialog, event.key == Key::kTab ? 1 : -1)) {
+        window::FocusMovedTo(handle, next->Handle());
+      }
       break;
     case Key::kEnter:
       window::PressEnter(handle);
       break;
     case Key::kSpace:
-      if (const window::Window* focus = dialog.Focus(); focus && IsPushButton(*focus)) {
+      if (const window::Window* focus = dialog.Focus(); focus && focus->IsPushButton()) {
         window::ClickButton(handle, focus->Id());
       }
       break;
@@ -255,24 +250,6 @@ void TerminalBackend::HandleDialogInput(window::Window& dialog, const InputEvent
     default:
       Scroll(dialog, local);
       break;
-  }
-}
-
-void TerminalBackend::MoveFocus(window::Window& dialog, int direction) {
-  const auto& controls = dialog.Controls();
-  const int count = static_cast<int>(controls.size());
-  int index = -1;
-  for (int i = 0; i < count; ++i) {
-    if (controls[static_cast<std::size_t>(i)].get() == dialog.Focus()) index = i;
-  }
-  if (index < 0 && direction < 0) index = count;
-  for (int step = 0; step < count; ++step) {
-    index = ((index + direction) % count + count) % count;
-    const window::Window& control = *controls[static_cast<std::size_t>(index)];
-    if (TakesFocus(control)) {
-      window::FocusMovedTo(dialog.Handle(), control.Handle());
-      return;
-    }
   }
 }
 
@@ -334,7 +311,7 @@ void TerminalBackend::Press(window::Window& dialog, int x, int y) {
   for (const auto& control : dialog.Controls()) {
     const ControlPeer* peer = ControlPeerOf(*control);
     if (!peer || !peer->rect.Contains(x, y)) continue;
-    if (IsPushButton(*control)) {
+    if (control->IsPushButton()) {
       window::ClickButton(dialog.Handle(), control->Id());
     } else if (control->Kind() == window::ControlKind::kEdit && control->IsEnabled()) {
       window::FocusMovedTo(dialog.Handle(), control->Handle());

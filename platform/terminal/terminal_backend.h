@@ -53,7 +53,6 @@ class TerminalBackend final : public window::Backend {
   bool LoopDone(HWND loopDialog) const;
   void Handle(const InputEvent& event);
   void HandleDialogInput(window::Window& dialog, const InputEvent& event);
-  void MoveFocus(window::Window& dialog, int direction);
   void Scroll(window::Window& dialog, const InputEvent& event);
   void Press(window::Window& dialog, int x, int y);
   void OpenSystemMenu(window::Window& dialog);

@@ -21,20 +21,4 @@ CellRect EditTextArea(const window::Window& control, const CellRect& rect) {
   return (control.Style() & WS_BORDER) ? rect.Inner() : rect;
 }
 
-bool IsPushButton(const window::Window& control) {
-  return control.Kind() == window::ControlKind::kPushButton ||
-         control.Kind() == window::ControlKind::kDefaultPushButton;
-}
-
-const window::Window* EnterTarget(const window::Window& dialog) {
-  const window::Window* focus = dialog.Focus();
-  // A multi-line edit that wants Enter keeps it for itself.
-  constexpr DWORD kWantsEnter = ES_MULTILINE | ES_WANTRETURN;
-  if (focus && focus->Kind() == window::ControlKind::kEdit && (focus->Style() & kWantsEnter) == kWantsEnter) {
-    return nullptr;
-  }
-  const window::Window* button = focus && IsPushButton(*focus) ? focus : dialog.DefaultButton();
-  return button && button->IsEnabled() ? button : nullptr;
-}
-
 }  // namespace terminal

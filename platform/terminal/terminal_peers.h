@@ -40,8 +40,4 @@ CellRect CloseMark(const window::Window& dialog);
 // The text area of an edit control: inside its frame when it has a border.
 CellRect EditTextArea(const window::Window& control, const CellRect& rect);
 
-bool IsPushButton(const window::Window& control);
-// The push button Enter would click: the focused one, else the default one; null for none.
-const window::Window* EnterTarget(const window::Window& dialog);
-
 }  // namespace terminal

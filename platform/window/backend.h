@@ -77,6 +77,11 @@ void ClickButton(HWND dialog, int controlId);
 // neither is enabled, and nothing while a multiline edit that wants Enter has the focus.
 // Enter never ends a dialog by itself.
 void PressEnter(HWND dialog);
+// The push button Enter would click now (see PressEnter), for a backend to show; null for none.
+Window* EnterTarget(const Window& dialog);
+// Where Tab (direction 1) or Shift+Tab (-1) moves the focus: the next visible, enabled control
+// with WS_TABSTOP after the focused one, in template order and around; null for none.
+Window* NextTabStop(const Window& dialog, int direction);
 // Escape: WM_COMMAND IDCANCEL.
 void PressEscape(HWND dialog);
 // F1 without Shift, Ctrl or Alt: WM_COMMAND ID_HELP.

@@ -17,10 +17,6 @@ Window* InputTarget(HWND handle) {
   return dialog && dialog->IsEnabled() && !dialog->IsEnding() ? dialog : nullptr;
 }
 
-bool IsPushButton(const Window* control) {
-  return control && (control->Kind() == ControlKind::kPushButton || control->Kind() == ControlKind::kDefaultPushButton);
-}
-
 bool WantsEnter(const Window* control) {
   return control && control->Kind() == ControlKind::kEdit &&
          (control->Style() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN);
@@ -38,19 +34,22 @@ void ClickButton(HWND handle, int controlId) {
   Window* dialog = InputTarget(handle);
   if (!dialog) return;
   Window* button = dialog->FindControl(controlId);
-  if (!IsPushButton(button) || !button->IsEnabled()) return;
+  if (!button || !button->IsPushButton() || !button->IsEnabled()) return;
   MoveFocus(*dialog, button);
   SendClicked(*dialog, *button);
+}
+
+Window* EnterTarget(const Window& dialog) {
+  Window* focus = dialog.Focus();
+  if (WantsEnter(focus)) return nullptr;
+  Window* button = focus && focus->IsPushButton() ? focus : dialog.DefaultButton();
+  return button && button->IsEnabled() ? button : nullptr;
 }
 
 void PressEnter(HWND handle) {
   const Window* dialog = InputTarget(handle);
   if (!dialog) return;
-  Window* focus = dialog->Focus();
-  if (WantsEnter(focus)) return;
-  Window* button = IsPushButton(focus) ? focus : dialog->DefaultButton();
-  if (!button || !button->IsEnabled()) return;
-  SendClicked(*dialog, *button);
+  if (const Window* button = EnterTarget(*dialog)) SendClicked(*dialog, *button);
 }
 
 void PressEscape(HWND dialog) {

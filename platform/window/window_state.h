@@ -83,6 +83,7 @@ class Window {
   // This window's name, from its construction until its destruction.
   HWND Handle() const { return handle_; }
   bool IsDialog() const { return kind_ == ControlKind::kDialog; }
+  bool IsPushButton() const { return kind_ == ControlKind::kPushButton || kind_ == ControlKind::kDefaultPushButton; }
   ControlKind Kind() const { return kind_; }
   // The dialog's template; null for a control.
   const DialogTemplate* Dialog() const { return dialogTemplate_; }

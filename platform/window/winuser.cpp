@@ -19,6 +19,10 @@ std::vector<Window*>& ActiveDialogs() {
   return dialogs;
 }
 
+bool IsTabStop(const Window& control) {
+  return (control.Style() & WS_TABSTOP) && (control.Style() & WS_VISIBLE) && control.IsEnabled();
+}
+
 }  // namespace
 
 void PushActiveDialog(Window& dialog) { ActiveDialogs().push_back(&dialog); }
@@ -40,7 +44,22 @@ void MoveFocus(Window& dialog, Window* control) {
 
 Window* FirstTabStop(const Window& dialog) {
   for (const auto& control : dialog.Controls()) {
-    if ((control->Style() & WS_TABSTOP) && control->IsEnabled()) return control.get();
+    if (IsTabStop(*control)) return control.get();
+  }
+  return nullptr;
+}
+
+Window* NextTabStop(const Window& dialog, int direction) {
+  const auto& controls = dialog.Controls();
+  const int count = static_cast<int>(controls.size());
+  int index = direction < 0 ? count : -1;
+  for (int i = 0; i < count; ++i) {
+    if (controls[static_cast<std::size_t>(i)].get() == dialog.Focus()) index = i;
+  }
+  for (int step = 0; step < count; ++step) {
+    index = ((index + direction) % count + count) % count;
+    Window& control = *controls[static_cast<std::size_t>(index)];
+    if (IsTabStop(control)) return &control;
   }
   return nullptr;
 }
