@@ -44,12 +44,18 @@ std::u32string CaptionText(std::string_view cp1251) {
   return text;
 }
 
-std::u32string WithoutAccessMarks(std::u32string_view text) {
+std::u32string WithoutAccessMarks(std::u32string_view text, int* accessIndex) {
   std::u32string shown;
   shown.reserve(text.size());
+  if (accessIndex) *accessIndex = -1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     // "&x" shows x, "&&" shows "&"; a trailing "&" marks nothing and is not drawn.
-    if (text[i] == U'&') ++i;
+    if (text[i] == U'&') {
+      ++i;
+      if (accessIndex && *accessIndex < 0 && i < text.size() && text[i] != U'&') {
+        *accessIndex = static_cast<int>(shown.size());
+      }
+    }
     if (i < text.size()) shown += text[i];
   }
   return shown;

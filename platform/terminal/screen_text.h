@@ -15,9 +15,10 @@ char32_t ScreenCharacter(unsigned char byte);
 // A caption or a button's text: zero bytes show as nothing.
 std::u32string CaptionText(std::string_view cp1251);
 
-// A static text without SS_NOPREFIX: "&&" shows one ampersand, a single "&" only marks the
-// access key and is not drawn.
-std::u32string WithoutAccessMarks(std::u32string_view text);
+// A static text without SS_NOPREFIX, or a menu item: "&&" shows one ampersand, a single "&"
+// only marks the access key and is not drawn. `accessIndex`, when given, receives the index of
+// the first marked character in the result, or -1.
+std::u32string WithoutAccessMarks(std::u32string_view text, int* accessIndex = nullptr);
 
 // The lines of a multi-line edit: CR LF ends a line; a lone CR or LF and zero bytes show as
 // nothing, as in the Windows edit control, but a zero byte never ends the text.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/terminal/screen_text.h"
+
 namespace terminal {
 
 namespace {
@@ -16,17 +18,8 @@ char32_t Folded(char32_t c) { return static_cast<char32_t>(std::towlower(static_
 SystemMenuBox::Row SystemMenuBox::RowOf(const MenuEntry& entry) {
   Row row;
   const std::size_t tab = entry.text.find(U'\t');
-  const std::u32string_view text = std::u32string_view(entry.text).substr(0, tab);
   if (tab != std::u32string::npos) row.shortcut = entry.text.substr(tab + 1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c == U'&') {
-      if (i + 1 == text.size()) break;
-      c = text[++i];
-      if (c != U'&' && row.accessIndex < 0) row.accessIndex = static_cast<int>(row.label.size());
-    }
-    row.label += c;
-  }
+  row.label = WithoutAccessMarks(std::u32string_view(entry.text).substr(0, tab), &row.accessIndex);
   return row;
 }
 

@@ -60,6 +60,16 @@ TextPane* ScrollTarget(const window::Window& dialog) {
   return nullptr;
 }
 
+// The edit under the mouse pointer, for the wheel.
+TextPane* PaneAt(const window::Window& dialog, int x, int y) {
+  for (const auto& control : dialog.Controls()) {
+    if (ControlPeer* peer = ControlPeerOf(*control); peer && peer->pane && peer->rect.Contains(x, y)) {
+      return &*peer->pane;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(Terminal& terminal, SignalHandler onSignal)
@@ -133,14 +143,13 @@ void TerminalBackend::RunModalLoop(window::Window& dialog) {
   Invalidate();
 }
 
-void TerminalBackend::EndModalLoop(window::Window& dialog) {
-  if (DialogPeer* peer = DialogPeerOf(dialog)) peer->loopEnded = true;
+void TerminalBackend::EndModalLoop(window::Window&) {
+  // The dialog is marked as ending before this call; the loop checks that after every event.
 }
 
 bool TerminalBackend::LoopDone(HWND loopDialog) const {
   const window::Window* dialog = window::WindowOf(loopDialog);
-  const DialogPeer* peer = dialog ? DialogPeerOf(*dialog) : nullptr;
-  return !peer || peer->loopEnded || dialog->IsEnding();
+  return !dialog || !DialogPeerOf(*dialog) || dialog->IsEnding();
 }
 
 void TerminalBackend::RunOnce(HWND loopDialog) {
@@ -254,14 +263,8 @@ void TerminalBackend::HandleDialogInput(window::Window& dialog, const InputEvent
 }
 
 void TerminalBackend::Scroll(window::Window& dialog, const InputEvent& event) {
-  TextPane* pane = ScrollTarget(dialog);
-  if (event.key == Key::kWheelUp || event.key == Key::kWheelDown) {
-    pane = nullptr;
-    for (const auto& control : dialog.Controls()) {
-      ControlPeer* peer = ControlPeerOf(*control);
-      if (peer && peer->pane && peer->rect.Contains(event.x, event.y)) pane = &*peer->pane;
-    }
-  }
+  const bool wheel = event.key == Key::kWheelUp || event.key == Key::kWheelDown;
+  TextPane* pane = wheel ? PaneAt(dialog, event.x, event.y) : ScrollTarget(dialog);
   if (!pane) return;
   switch (event.key) {
     case Key::kUp:
@@ -360,11 +363,13 @@ std::string TerminalBackend::KeptLog() const {
 ScreenGrid TerminalBackend::Picture() {
   const ScreenSize size = terminal_.Size();
   ScreenGrid grid(size.columns, size.rows);
+  std::vector<const window::Window*> shown;
   int neededColumns = 0;
   int neededRows = 0;
   for (const HWND handle : running_) {
     const window::Window* dialog = window::WindowOf(handle);
     if (const DialogPeer* peer = dialog ? DialogPeerOf(*dialog) : nullptr) {
+      shown.push_back(dialog);
       neededColumns = std::max(neededColumns, peer->layout.width);
       neededRows = std::max(neededRows, peer->layout.height);
     }
@@ -373,12 +378,9 @@ ScreenGrid TerminalBackend::Picture() {
     grid.Write(0, 0, TooSmallMessage(neededColumns, neededRows, size.columns, size.rows));
     return grid;
   }
-  for (const HWND handle : running_) {
-    const window::Window* dialog = window::WindowOf(handle);
-    if (const DialogPeer* peer = dialog ? DialogPeerOf(*dialog) : nullptr) {
-      const auto [x, y] = Origin(*peer, size);
-      DrawDialog(grid, *dialog, x, y);
-    }
+  for (const window::Window* dialog : shown) {
+    const auto [x, y] = Origin(*DialogPeerOf(*dialog), size);
+    DrawDialog(grid, *dialog, x, y);
   }
   return grid;
 }

@@ -26,7 +26,6 @@ struct DialogPeer : window::BackendPeer {
   DialogLayout layout;
   SystemMenuBox menu;
   std::map<UINT_PTR, TickSchedule> timers;
-  bool loopEnded = false;
 };
 
 DialogPeer* DialogPeerOf(const window::Window& dialog);

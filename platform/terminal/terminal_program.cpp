@@ -46,14 +46,12 @@ int RunTerminalProgram(const char* programName) {
                  screen.Problem().c_str());
     return 1;
   }
-  TerminalBackend* current = nullptr;
-  TerminalBackend backend(screen, [&screen, &current](int signal) {
+  TerminalBackend backend(screen, [&screen, &backend](int signal) {
     // The windows are left as they are: the process ends here, and the kernel closes its ports.
     screen.Restore();
-    if (current) PrintLog(current->KeptLog());
+    PrintLog(backend.KeptLog());
     _exit(128 + signal);
   });
-  current = &backend;
   window::InstallBackend(&backend);
   const int status = AfxWinMain();
   window::InstallBackend(nullptr);

@@ -30,6 +30,8 @@ void TextPane::ShowText(std::string_view cp1251) {
   text_ = cp1251;
   lines_ = EditLines(text_);
   if (mode_ == Lines::kWrappedAtWidth) lines_ = WrappedLines(lines_, width_);
+  longest_ = 0;
+  for (const std::u32string& line : lines_) longest_ = std::max(longest_, static_cast<int>(line.size()));
   if (!extends) {
     top_ = 0;
     left_ = 0;
@@ -71,11 +73,7 @@ void TextPane::Draw(ScreenGrid& grid, const CellRect& rect, std::uint8_t attribu
 
 int TextPane::MaxTop() const { return std::max(static_cast<int>(lines_.size()) - height_, 0); }
 
-int TextPane::MaxLeft() const {
-  std::size_t longest = 0;
-  for (const std::u32string& line : lines_) longest = std::max(longest, line.size());
-  return std::max(static_cast<int>(longest) - width_, 0);
-}
+int TextPane::MaxLeft() const { return std::max(longest_ - width_, 0); }
 
 void TextPane::Clamp() {
   top_ = std::clamp(top_, 0, MaxTop());

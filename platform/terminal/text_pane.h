@@ -48,6 +48,7 @@ class TextPane {
   int height_;
   std::string text_;
   std::vector<std::u32string> lines_;
+  int longest_ = 0;  // characters of the longest line
   int top_ = 0;
   int left_ = 0;
 };
