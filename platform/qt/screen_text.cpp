@@ -1,6 +1,7 @@
 #include "platform/qt/screen_text.h"
 
 #include "platform/text/codepage1251.h"
+#include "platform/text/edit_lines.h"
 
 namespace qt_window {
 
@@ -16,14 +17,11 @@ QString CaptionText(std::string_view cp1251) {
 QString EditText(std::string_view cp1251) {
   QString text;
   text.reserve(static_cast<qsizetype>(cp1251.size()));
-  for (std::size_t i = 0; i < cp1251.size(); ++i) {
-    const char byte = cp1251[i];
-    if (byte == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') {
-      text.append(QChar(u'\n'));
-      ++i;
-    } else if (byte != '\0' && byte != '\r' && byte != '\n') {
-      text.append(QChar(Cp1251ToUnicode(static_cast<unsigned char>(byte))));
-    }
+  bool first = true;
+  for (const std::string& line : EditControlLines(cp1251)) {
+    if (!first) text.append(QChar(u'\n'));
+    text.append(CaptionText(line));
+    first = false;
   }
   return text;
 }

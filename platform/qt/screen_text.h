@@ -9,8 +9,7 @@ namespace qt_window {
 // A control's caption: code page 1251 to Unicode, zero bytes dropped (Qt would draw a box).
 QString CaptionText(std::string_view cp1251);
 
-// The text of a multi-line edit: CR LF ends a line; a lone CR or LF and zero bytes show as
-// nothing, as in the Windows edit control, but (unlike there) a zero byte never ends the text.
+// The text of a multi-line edit: its lines (EditControlLines) joined by '\n'.
 QString EditText(std::string_view cp1251);
 
 // A static text without SS_NOPREFIX: "&&" shows one ampersand, a single "&" only marks the

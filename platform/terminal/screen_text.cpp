@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_text.h"
 
 #include "platform/text/codepage1251.h"
+#include "platform/text/edit_lines.h"
 
 namespace terminal {
 
@@ -62,16 +63,8 @@ std::u32string WithoutAccessMarks(std::u32string_view text, int* accessIndex) {
 }
 
 std::vector<std::u32string> EditLines(std::string_view cp1251) {
-  std::vector<std::u32string> lines(1);
-  for (std::size_t i = 0; i < cp1251.size(); ++i) {
-    const char byte = cp1251[i];
-    if (byte == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n') {
-      lines.emplace_back();
-      ++i;
-    } else if (byte != '\0' && byte != '\r' && byte != '\n') {
-      lines.back() += ScreenCharacter(static_cast<unsigned char>(byte));
-    }
-  }
+  std::vector<std::u32string> lines;
+  for (const std::string& line : EditControlLines(cp1251)) lines.push_back(CaptionText(line));
   return lines;
 }
 

@@ -20,8 +20,7 @@ std::u32string CaptionText(std::string_view cp1251);
 // the first marked character in the result, or -1.
 std::u32string WithoutAccessMarks(std::u32string_view text, int* accessIndex = nullptr);
 
-// The lines of a multi-line edit: CR LF ends a line; a lone CR or LF and zero bytes show as
-// nothing, as in the Windows edit control, but a zero byte never ends the text.
+// The lines of a multi-line edit (EditControlLines), as the screen shows them.
 std::vector<std::u32string> EditLines(std::string_view cp1251);
 
 // `text` broken at spaces into lines of at most `width` characters; a word longer than the
