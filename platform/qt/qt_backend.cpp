@@ -75,8 +75,7 @@ std::vector<SystemMenuEntry> SystemMenuEntriesOf(HWND handle) {
   for (const window::MenuItem& item : dialog->Menu()->items) {
     const bool separator = (item.flags & MF_SEPARATOR) != 0;
     const auto command = static_cast<unsigned>(item.id);
-    const bool enabled = !(item.flags & MF_GRAYED) && dialog->IsSystemCommandAvailable(command);
-    entries.push_back({command, item.text, separator, enabled});
+    entries.push_back({command, item.text, separator, dialog->IsMenuItemEnabled(item)});
   }
   return entries;
 }

@@ -33,8 +33,7 @@ std::vector<MenuEntry> MenuEntriesOf(const window::Window& dialog) {
   std::vector<MenuEntry> entries;
   for (const window::MenuItem& item : dialog.Menu()->items) {
     const auto command = static_cast<unsigned>(item.id);
-    const bool enabled =
-        !(item.flags & MF_GRAYED) && dialog.IsSystemCommandAvailable(command) && !IsWindowSystemCommand(command);
+    const bool enabled = dialog.IsMenuItemEnabled(item) && !IsWindowSystemCommand(command);
     entries.push_back({.command = command,
                        .text = MenuItemText(item.text),
                        .separator = (item.flags & MF_SEPARATOR) != 0,

@@ -111,6 +111,10 @@ class Window {
   SystemMenu* Menu() const { return menu_.get(); }
   // Whether a system command would do something now (the backend greys the others).
   bool IsSystemCommandAvailable(UINT command) const;
+  // Whether an item of the system menu can be chosen now: not greyed, and its command available.
+  bool IsMenuItemEnabled(const MenuItem& item) const {
+    return !(item.flags & MF_GRAYED) && IsSystemCommandAvailable(static_cast<UINT>(item.id));
+  }
   bool IsMinimized() const { return minimized_; }
   // EndDialog has been called: no further message reaches the dialog.
   bool IsEnding() const { return ending_; }
