@@ -32,11 +32,12 @@ constexpr int kReplyBytes = 14;  // each identity reply carries six data bytes
 constexpr int kExchangesPerInstrument = 3;
 constexpr double kWindowSecondsPerPort = 77.1;
 
-// Instruments at a few addresses of each port, answering name, date and maker.
-std::string Scenario(int instrumentsPerPort) {
+// Instruments at a few addresses of each port, answering name, date and maker `reactionMs`
+// after each request.
+std::string Scenario(int instrumentsPerPort, int reactionMs) {
   std::string text = "pace line\n";
   for (int com = 1; com <= kPorts; ++com) {
-    text += "port " + std::to_string(com) + "\n";
+    text += "port " + std::to_string(com) + "\ndelay " + std::to_string(reactionMs) + "\n";
     for (int i = 0; i < instrumentsPerPort; ++i) {
       text += "address " + std::to_string(7 + 61 * i + com) + " name ZRN101 date 150303 maker VELTRA\n";
     }
@@ -93,32 +94,34 @@ double FloorS(int timeoutMs, int instrumentsPerPort) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   constexpr int kInstrumentsPerPort = 4;
-  std::string error;
-  const auto scenario = sim::ParseScenario(Scenario(kInstrumentsPerPort), &error);
-  if (!scenario) {
-    std::fprintf(stderr, "bench_scan: %s\n", error.c_str());
-    return 1;
-  }
-  sim::Simulator simulator(*scenario);
-  setenv("INSTRUMENT_SEARCH_PORTS", simulator.PortMap().c_str(), 1);
-
   std::printf(
       "instrument-scan, %d ports x %d addresses, %d instruments a port (3 exchanges each, %d-byte replies\n"
-      "paced at %.3f ms a byte); a thread per port. Window: %d x %.1f s = %.1f s.\n\n",
+      "paced at %.3f ms a byte); a thread per port. Window: %d x %.1f s = %.1f s. Instruments that react\n"
+      "later than --timeout answer late and are asked again with a 200 ms read; their row's floor is\n"
+      "the same as if they were quick, so its excess is what the late answers cost.\n\n",
       kPorts, kAddresses, kInstrumentsPerPort, kReplyBytes,
       std::chrono::duration<double, std::milli>(sim::kByteTime).count(), kPorts, kWindowSecondsPerPort,
       kPorts * kWindowSecondsPerPort);
-  std::printf("%-16s %8s %8s %8s %8s %10s %6s %6s\n", "timing", "floor s", "wall s", "over %", "cpu s", "vs window",
+  std::printf("%-24s %8s %8s %8s %8s %10s %6s %6s\n", "timing", "floor s", "wall s", "over %", "cpu s", "vs window",
               "found", "exit");
   const struct {
     const char* name;
     int timeoutMs;
-  } timings[] = {{"default (200)", 200}, {"--timeout 40", 40}};
+    int reactionMs;
+  } timings[] = {{"default (200)", 200, 0}, {"--timeout 40", 40, 0}, {"--timeout 40, react 60", 40, 60}};
   for (const auto& timing : timings) {
+    std::string error;
+    const auto scenario = sim::ParseScenario(Scenario(kInstrumentsPerPort, timing.reactionMs), &error);
+    if (!scenario) {
+      std::fprintf(stderr, "bench_scan: %s\n", error.c_str());
+      return 1;
+    }
+    sim::Simulator simulator(*scenario);
+    setenv("INSTRUMENT_SEARCH_PORTS", simulator.PortMap().c_str(), 1);
     for (int i = 0; i < runs; ++i) {
       const Run run = RunScanner({"--format", "csv", "--timeout", std::to_string(timing.timeoutMs)});
       const double floorS = FloorS(timing.timeoutMs, kInstrumentsPerPort);
-      std::printf("%-16s %8.2f %8.2f %8.2f %8.3f %9.1fx %3d/%d %6d\n", timing.name, floorS, run.wallS,
+      std::printf("%-24s %8.2f %8.2f %8.2f %8.3f %9.1fx %3d/%d %6d\n", timing.name, floorS, run.wallS,
                   (run.wallS / floorS - 1) * 100, run.cpuS, kPorts * kWindowSecondsPerPort / run.wallS, run.instruments,
                   kPorts * kInstrumentsPerPort, run.status);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/serial/timed_io.h"
 #include "protocol/frame_rules.h"
+#include "protocol/line_settings.h"
 
 namespace scan {
 
@@ -13,13 +14,22 @@ namespace {
 constexpr int kHeaderBytes = 4;  // start, address and the length field
 
 // Timeouts that make ReadWithTimeouts wait up to `waitMs` for the first bytes and return as
-// soon as any are there: each wait is one ppoll, and the deadlines stay ours.
-COMMTIMEOUTS FirstBytesWithin(DWORD waitMs) { return {serial::MAXDWORD, serial::MAXDWORD, waitMs, 0, 0}; }
+// soon as any are there: each wait is one ppoll, and the deadlines stay ours. A wait of 0
+// takes what is queued without waiting.
+COMMTIMEOUTS FirstBytesWithin(DWORD waitMs) {
+  if (waitMs == 0) return {serial::MAXDWORD, 0, 0, 0, 0};
+  return {serial::MAXDWORD, serial::MAXDWORD, waitMs, 0, 0};
+}
 
 }  // namespace
 
+FrameTiming ReplyTiming(std::chrono::milliseconds firstByteWait) {
+  return {firstByteWait, std::chrono::milliseconds(LINK_READ_INTERVAL_MS),
+          std::chrono::milliseconds(LINK_READ_TOTAL_MS)};
+}
+
 FrameReader::FrameReader(int fd, BYTE* buffer, FrameTiming timing)
-    : fd_(fd), buffer_(buffer), timing_(timing), began_(Clock::now()), latestByte_(began_) {}
+    : fd_(fd), buffer_(buffer), timing_(timing), began_(Clock::now()), firstByte_(began_), latestByte_(began_) {}
 
 // The header first, then the frame its length field declares, never more than the window's
 // read asks for.
@@ -29,9 +39,13 @@ int FrameReader::BytesWanted() const {
 }
 
 FrameReader::Clock::time_point FrameReader::Deadline() const {
-  const Clock::time_point total = began_ + timing_.total;
-  if (count_ == 0) return total;
-  return std::min(total, latestByte_ + timing_.interval);
+  if (count_ == 0) return began_ + timing_.firstByte;
+  return std::min(firstByte_ + timing_.longest, latestByte_ + timing_.interval);
+}
+
+FrameEnd FrameReader::EndOnTime() const {
+  if (count_ == 0) return FrameEnd::kSilent;
+  return latestByte_ + timing_.interval <= firstByte_ + timing_.longest ? FrameEnd::kInterval : FrameEnd::kLongest;
 }
 
 FrameEnd FrameReader::Read() {
@@ -40,22 +54,34 @@ FrameEnd FrameReader::Read() {
     if (count_ >= wanted) {
       return DeclaredReplyLength(buffer_) > LINK_READ_SIZE ? FrameEnd::kFull : FrameEnd::kComplete;
     }
-    const Clock::time_point deadline = Deadline();
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return deadline == began_ + timing_.total ? FrameEnd::kTotal : FrameEnd::kInterval;
-    const serial::ReadResult got =
-        serial::ReadWithTimeouts(fd_, buffer_ + count_, static_cast<std::size_t>(wanted - count_),
-                                 FirstBytesWithin(static_cast<DWORD>(left.count())));
-    if (got.count > 0) {
-      count_ += static_cast<int>(got.count);
-      latestByte_ = Clock::now();
-    }
-    if (got.end == serial::ReadEnd::kHungUp) return FrameEnd::kHungUp;
-    if (got.end == serial::ReadEnd::kFailed) {
-      error_ = got.error;
-      return FrameEnd::kFailed;
-    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline() - Clock::now());
+    bool gotAny = false;
+    if (!Take(wanted, std::max(left, std::chrono::milliseconds(0)), gotAny)) return failure_;
+    // Time is up only when nothing more was there to take.
+    if (left.count() <= 0 && !gotAny) return EndOnTime();
   }
+}
+
+bool FrameReader::Take(int wanted, std::chrono::milliseconds wait, bool& gotAny) {
+  const serial::ReadResult got =
+      serial::ReadWithTimeouts(fd_, buffer_ + count_, static_cast<std::size_t>(wanted - count_),
+                               FirstBytesWithin(static_cast<DWORD>(wait.count())));
+  if (got.count > 0) {
+    if (count_ == 0) firstByte_ = Clock::now();
+    count_ += static_cast<int>(got.count);
+    latestByte_ = Clock::now();
+    gotAny = true;
+  }
+  if (got.end == serial::ReadEnd::kHungUp) {
+    failure_ = FrameEnd::kHungUp;
+    return false;
+  }
+  if (got.end == serial::ReadEnd::kFailed) {
+    failure_ = FrameEnd::kFailed;
+    error_ = got.error;
+    return false;
+  }
+  return true;
 }
 
 // The vacated bytes become zero, as the read found them: what follows is judged as if the
@@ -65,6 +91,7 @@ void FrameReader::DropFront(int count) {
   std::memmove(buffer_, buffer_ + count, static_cast<std::size_t>(kept));
   std::memset(buffer_ + kept, 0, static_cast<std::size_t>(count));
   count_ = kept;
+  if (kept > 0) firstByte_ = latestByte_;  // the next frame's bytes came with the latest read
 }
 
 }  // namespace scan

@@ -1,8 +1,15 @@
-// Reading one reply frame with the window's timing, ended as soon as the frame is complete.
-// The window's read waits 40 ms after the latest byte even when the reply is whole; here the
-// length field says when it is, so an answer costs its own bytes and nothing more. The bytes
-// that reach the buffer are the ones the window's read would have put there, from the first
-// position on, so the same validation gives the same verdict.
+// Reading one reply frame, ended as soon as the frame is complete. The window's read waits
+// 40 ms after the latest byte even when the reply is whole; here the length field says when it
+// is, so an answer costs its own bytes and nothing more. The bytes that reach the buffer are
+// the ones the window's read would have put there, from the first position on, so the same
+// validation gives the same verdict.
+//
+// Two clocks bound a read: the wait for the first byte (the scan's --timeout: how long a silent
+// address is waited for), and, once a reply has begun, the window's own rules for a reply (the
+// 40 ms gap after the latest byte, and at the latest LINK_READ_TOTAL_MS after the first byte,
+// which a reply of the sizes in use always fits). A short first-byte wait therefore never cuts
+// a reply that has begun. Before a read ends on a clock it takes what the driver already holds:
+// a gap is the line's, not the time a late-waking process slept.
 #pragma once
 
 #include <chrono>
@@ -14,16 +21,22 @@ namespace scan {
 enum class FrameEnd {
   kComplete,  // the buffer holds as many bytes as the frame's length field declares
   kFull,      // LINK_READ_SIZE bytes arrived (a length field declaring more cannot be met)
+  kSilent,    // no byte came within the first-byte wait
   kInterval,  // the interval passed after the latest byte without another
-  kTotal,     // the read's total time passed (a silent line ends here)
+  kLongest,   // the reply took longer than a reply may after its first byte
   kHungUp,    // the device hung up: the far side closed, the adapter was unplugged
   kFailed,    // the system refused the read or the wait; `error` says why
 };
 
 struct FrameTiming {
-  std::chrono::milliseconds total;     // after the read began
-  std::chrono::milliseconds interval;  // after the latest byte
+  std::chrono::milliseconds firstByte;  // after the read began; 0 takes only what is queued
+  std::chrono::milliseconds interval;   // after the latest byte
+  std::chrono::milliseconds longest;    // after the first byte
 };
+
+// The timing of a read for a reply: the first byte within `firstByteWait`, the rest as the
+// window reads a reply.
+FrameTiming ReplyTiming(std::chrono::milliseconds firstByteWait);
 
 // One read into a caller's buffer of LINK_BUFFER_SIZE bytes. Read continues until a FrameEnd;
 // DropFront takes a complete frame off the front (a frame meant for another exchange) so the
@@ -36,7 +49,8 @@ class FrameReader {
   FrameReader(int fd, BYTE* buffer, FrameTiming timing);
 
   FrameEnd Read();
-  // Removes the first `count` bytes that arrived; the rest move to the front.
+  // Removes the first `count` bytes that arrived; the rest move to the front. With nothing
+  // left the read waits for a first byte again, within what is left of its first-byte wait.
   void DropFront(int count);
 
   int Count() const { return count_; }
@@ -45,14 +59,20 @@ class FrameReader {
  private:
   int BytesWanted() const;
   Clock::time_point Deadline() const;
+  FrameEnd EndOnTime() const;
+  // Takes up to `wanted` bytes, waiting at most `wait` for the first of them; false when the
+  // read must end (hang-up or failure).
+  bool Take(int wanted, std::chrono::milliseconds wait, bool& gotAny);
 
   int fd_;
   BYTE* buffer_;
   FrameTiming timing_;
   Clock::time_point began_;
+  Clock::time_point firstByte_;
   Clock::time_point latestByte_;
   int count_ = 0;
   int error_ = 0;
+  FrameEnd failure_ = FrameEnd::kFailed;
 };
 
 }  // namespace scan

@@ -63,6 +63,15 @@ PortOutcome FailedLine(const std::string& programName, const PortTarget& target,
                                   std::strerror(line.FaultError()) + ")"};
 }
 
+PortOutcome NoisyLine(const std::string& programName, const PortTarget& target, const std::vector<int>& noise, int done,
+                      int total) {
+  return {PortStatus::kError, programName + ": " + serial::DeviceName(target.com, target.device) +
+                                  " carries data that are not frames of this protocol (" +
+                                  std::to_string(noise.size()) + " addresses in a row, " +
+                                  std::to_string(noise.front()) + " to " + std::to_string(noise.back()) +
+                                  "): another device on the line, or another speed; given up " + Progress(done, total)};
+}
+
 PortOutcome StoppedPort(const std::string& programName, const PortTarget& target, int done, int total) {
   return {PortStatus::kStopped,
           programName + ": " + serial::DeviceName(target.com, target.device) + " stopped " + Progress(done, total)};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/serial/terminal_device.h"
 #include "scan/port_line.h"
@@ -30,6 +31,11 @@ PortOutcome FailedSetup(const std::string& programName, const PortTarget& target
 // The line failed after `done` of `total` addresses.
 PortOutcome FailedLine(const std::string& programName, const PortTarget& target, const PortLine& line, int done,
                        int total);
+
+// The line carried only data that is no frame at `noise` (addresses in a row), so the port
+// was given up after `done` of `total` addresses.
+PortOutcome NoisyLine(const std::string& programName, const PortTarget& target, const std::vector<int>& noise, int done,
+                      int total);
 
 // The scan was stopped after `done` of `total` addresses.
 PortOutcome StoppedPort(const std::string& programName, const PortTarget& target, int done, int total);

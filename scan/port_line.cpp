@@ -1,10 +1,11 @@
 #include "scan/port_line.h"
 
 #include <poll.h>
-#include <termios.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/serial/timed_io.h"
 #include "protocol/frame_rules.h"
@@ -15,6 +16,10 @@ namespace scan {
 
 namespace {
 
+// The longest the line is waited on between two exchanges: for stray frames to end, or for a
+// line to fall quiet after a bad frame. A line that never falls quiet (noise) costs no more.
+constexpr auto kLongestSettling = std::chrono::seconds(2);
+
 // Whether the device has hung up, asked without waiting.
 bool HasHungUp(int fd) {
   pollfd watched{fd, POLLOUT, 0};
@@ -22,7 +27,7 @@ bool HasHungUp(int fd) {
 }
 
 // A complete frame with a sound start byte and checksum, addressed to another address than
-// `address`: an answer that came too late for its own read.
+// `address` (any address, for -1): an answer that came too late for its own read.
 bool IsLateAnswer(const BYTE* frame, int count, int address) {
   constexpr int kShortestReply = 8;  // header, command, param, element, checksum
   const int length = DeclaredReplyLength(frame);
@@ -33,10 +38,11 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
 
 }  // namespace
 
-PortLine::PortLine(int fd, std::chrono::milliseconds readTotal, const std::atomic<bool>& stop)
-    : fd_(fd), readTotal_(readTotal), stop_(stop), request_{}, reply_{} {}
+PortLine::PortLine(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop), request_{}, reply_{} {}
 
-void PortLine::BeginAddress() {
+void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
+  firstByteWait_ = firstByteWait;
+  neverQuiet_ = false;
   std::memset(request_, 0, sizeof request_);
   std::memset(reply_, 0, sizeof reply_);
   replyLength_ = 0;
@@ -56,13 +62,11 @@ int PortLine::ReadParameter(int address, int param) {
   return result;
 }
 
-// Input still queued (the tail of a cut reply, a late answer, noise) is thrown away first, so
-// the reply starts the buffer as it starts the window's freshly opened port.
+std::vector<int> PortLine::TakeNewLateAnswers() { return std::exchange(newLateAnswers_, {}); }
+
+// The reply then starts the buffer as it starts the window's freshly opened port.
 bool PortLine::SendRequest(int address, int param) {
-  if (::tcflush(fd_, TCIFLUSH) != 0) {
-    SetFault("tcflush", errno);
-    return false;
-  }
+  if (!TakeStrayInput()) return false;
   const int length = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
   COMMTIMEOUTS timeouts{};
   FillLinkTimeouts(timeouts);
@@ -72,31 +76,67 @@ bool PortLine::SendRequest(int address, int param) {
   return false;
 }
 
+// Reads what came in since the last read, frame after frame while whole frames come: a slow
+// reply that began after its read ended is read to its end and kept as a late answer.
+// Anything that is not a frame is read until its own gap and dropped; what still follows is
+// the next read's to judge. False after a fault.
+bool PortLine::TakeStrayInput() {
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestSettling;
+  BYTE stray[LINK_BUFFER_SIZE];
+  do {
+    std::memset(stray, 0, sizeof stray);
+    FrameReader reader(fd_, stray, ReplyTiming(std::chrono::milliseconds(0)));
+    const FrameEnd end = reader.Read();
+    if (end == FrameEnd::kHungUp) SetFault("read", EIO);
+    if (end == FrameEnd::kFailed) SetFault("read", reader.Error());
+    if (fault_ != LineFault::kNone) return false;
+    if (end != FrameEnd::kComplete || !IsLateAnswer(stray, reader.Count(), -1)) return true;
+    NoteLateAnswer(stray[1]);
+  } while (std::chrono::steady_clock::now() < giveUp);
+  return true;
+}
+
 void PortLine::ReceiveReply(int address) {
   ClearReplyFrame(reply_);
-  FrameReader reader(fd_, reply_, {readTotal_, std::chrono::milliseconds(LINK_READ_INTERVAL_MS)});
+  FrameReader reader(fd_, reply_, ReplyTiming(firstByteWait_));
   for (;;) {
     const FrameEnd end = reader.Read();
     if (end == FrameEnd::kHungUp) SetFault("read", EIO);
     if (end == FrameEnd::kFailed) SetFault("read", reader.Error());
     if (end != FrameEnd::kComplete || !IsLateAnswer(reply_, reader.Count(), address)) return;
-    lateAnswers_.insert(reply_[1]);
+    NoteLateAnswer(reply_[1]);
     reader.DropFront(DeclaredReplyLength(reply_));
   }
 }
 
-// Discards what arrives until the line has been quiet for a silent address's whole read, or
-// for at most kLongestSettling on a line that never falls quiet (noise).
+// Discards what arrives until the line has been quiet for a silent address's first-byte
+// wait, or for at most kLongestSettling however long that wait is and however noisy the line.
 void PortLine::SettleLine() {
-  constexpr auto kLongestSettling = std::chrono::seconds(2);
+  const auto quiet = std::max(firstByteWait_, std::chrono::milliseconds(1));
   const auto giveUp = std::chrono::steady_clock::now() + kLongestSettling;
-  const COMMTIMEOUTS quiet{serial::MAXDWORD, serial::MAXDWORD, static_cast<DWORD>(readTotal_.count()), 0, 0};
   BYTE discarded[LINK_READ_SIZE];
-  while (std::chrono::steady_clock::now() < giveUp) {
-    const serial::ReadResult got = serial::ReadWithTimeouts(fd_, discarded, sizeof discarded, quiet);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+    const auto wait = std::min(quiet, left);
+    if (wait.count() <= 0) {
+      neverQuiet_ = true;
+      return;
+    }
+    const COMMTIMEOUTS timeouts{serial::MAXDWORD, serial::MAXDWORD, static_cast<DWORD>(wait.count()), 0, 0};
+    const serial::ReadResult got = serial::ReadWithTimeouts(fd_, discarded, sizeof discarded, timeouts);
     if (got.end == serial::ReadEnd::kHungUp) return SetFault("read", EIO);
     if (got.end == serial::ReadEnd::kFailed) return SetFault("read", got.error);
-    if (got.count == 0) return;
+    if (got.count == 0) {
+      neverQuiet_ = wait < quiet;  // a gap cut short by the end of the wait proves no quiet
+      return;
+    }
+  }
+}
+
+void PortLine::NoteLateAnswer(int address) {
+  lateAnswers_.insert(address);
+  if (std::find(newLateAnswers_.begin(), newLateAnswers_.end(), address) == newLateAnswers_.end()) {
+    newLateAnswers_.push_back(address);
   }
 }
 

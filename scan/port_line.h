@@ -1,16 +1,20 @@
-// One open port as the identification rules see it: a CParameterSource whose exchanges flush
-// the input, send one request, read one reply frame and validate it, on buffers and settings
-// of this port alone. A frame that another address sends into the read (a slow instrument
-// answering after its own read had ended) is set aside as a late answer of that address and
-// the read goes on for the address being asked. After a frame that fails validation the line
-// is left to fall quiet before the next request, so the rest of a cut reply cannot pass for
-// the next address's answer (the window's 300 ms between requests do this for it).
+// One open port as the identification rules see it: a CParameterSource whose exchanges send
+// one request, read one reply frame and validate it, on buffers and settings of this port
+// alone. A frame that another address sends into the read (a slow instrument answering after
+// its own read had ended) is set aside as a late answer of that address and the read goes on
+// for the address being asked. What arrived between two exchanges is read before the next
+// request with a reply's rules instead of being flushed, so a reply still coming in is taken
+// whole: its tail cannot start the next address's read, and a whole frame is a late answer.
+// After a frame that fails validation the line is left to fall quiet before the next request,
+// so the rest of a cut reply cannot pass for the next address's answer (the window's 300 ms
+// between requests do this for it).
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 #include "protocol/identity_rules.h"
@@ -27,12 +31,14 @@ enum class LineFault {
 
 class PortLine final : public CParameterSource {
  public:
-  // `fd` is an open, configured terminal; the line does not own it. A silent address's read
-  // ends `readTotal` after it began. Once `stop` is set, no further request is sent.
-  PortLine(int fd, std::chrono::milliseconds readTotal, const std::atomic<bool>& stop);
+  // `fd` is an open, configured terminal; the line does not own it. Once `stop` is set, no
+  // further request is sent.
+  PortLine(int fd, const std::atomic<bool>& stop);
 
   // The window asks each address with a new link, whose buffers start zeroed: so does this.
-  void BeginAddress();
+  // Each read of the address waits up to `firstByteWait` for a reply to begin; a reply that
+  // has begun is read to its end whatever this wait is.
+  void BeginAddress(std::chrono::milliseconds firstByteWait);
 
   // One CMD_READ_PARAM exchange. After a fault or a stop nothing is sent and the result is
   // LINK_NO_REPLY; Fault() and Interrupted() tell those apart from a silent instrument.
@@ -46,18 +52,25 @@ class PortLine final : public CParameterSource {
   int FaultError() const { return faultError_; }
   // A request was refused because the scan is stopping.
   bool Interrupted() const { return interrupted_; }
-  // Addresses whose frames arrived during other addresses' reads.
+  // After a bad frame of this address the line did not fall quiet within its longest wait:
+  // data keeps coming that is no reply.
+  bool NeverQuiet() const { return neverQuiet_; }
+  // Addresses whose frames arrived outside their own reads, all of them...
   const std::set<int>& LateAnswers() const { return lateAnswers_; }
+  // ...and those that came since the last call, in the order they came.
+  std::vector<int> TakeNewLateAnswers();
 
  private:
   bool SendRequest(int address, int param);
+  bool TakeStrayInput();
   void ReceiveReply(int address);
   void SettleLine();
+  void NoteLateAnswer(int address);
   void SetFault(const char* call, int error);
 
   int fd_;
-  std::chrono::milliseconds readTotal_;
   const std::atomic<bool>& stop_;
+  std::chrono::milliseconds firstByteWait_{0};
   BYTE request_[LINK_BUFFER_SIZE];
   BYTE reply_[LINK_BUFFER_SIZE];
   int replyLength_ = 0;
@@ -65,7 +78,9 @@ class PortLine final : public CParameterSource {
   std::string faultCall_;
   int faultError_ = 0;
   bool interrupted_ = false;
+  bool neverQuiet_ = false;
   std::set<int> lateAnswers_;
+  std::vector<int> newLateAnswers_;
 };
 
 }  // namespace scan

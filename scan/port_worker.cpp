@@ -1,12 +1,9 @@
 #include "scan/port_worker.h"
 
-#include <algorithm>
-
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/terminal_device.h"
-#include "platform/text/cstring.h"
 #include "protocol/line_settings.h"
-#include "protocol/result_text.h"
+#include "scan/address_sweep.h"
 #include "scan/port_failure.h"
 #include "scan/port_line.h"
 
@@ -27,45 +24,6 @@ class OpenPort {
   serial::OpenedTerminal opened_;
 };
 
-std::string TextOf(const CString& text) { return std::string(text.Bytes()); }
-
-// The window's identification, asked again while the address stays silent.
-int IdentifyWithRetries(PortLine& line, int address, int retries, CString& name, CString& date, CString& maker) {
-  int result = LINK_NO_REPLY;
-  for (int attempt = 0; attempt <= retries && result == LINK_NO_REPLY; ++attempt) {
-    line.BeginAddress();
-    result = IdentifyInstrument(line, address, name, date, maker);
-    if (line.Fault() != LineFault::kNone || line.Interrupted()) break;
-  }
-  return result;
-}
-
-// What one address answered goes into the report: an instrument, or the window's text for
-// the result code of anything else that came back. Silence leaves no entry.
-void Record(PortReport& report, int address, int result, const CString& name, const CString& date,
-            const CString& maker) {
-  if (result == LINK_OK) {
-    report.instruments.push_back({address, TextOf(name), TextOf(date), TextOf(maker)});
-  } else if (result != LINK_NO_REPLY) {
-    CString text;
-    text.LoadString(LinkResultTextId(result));
-    report.errors.push_back({address, result, TextOf(text)});
-  }
-}
-
-// A late answer is worth reporting only for an address that gave no answer of its own.
-std::vector<int> UnansweredLateAnswers(const PortReport& report, const std::set<int>& late) {
-  std::vector<int> addresses;
-  for (int address : late) {
-    const auto same = [address](const auto& entry) { return entry.address == address; };
-    if (std::none_of(report.instruments.begin(), report.instruments.end(), same) &&
-        std::none_of(report.errors.begin(), report.errors.end(), same)) {
-      addresses.push_back(address);
-    }
-  }
-  return addresses;
-}
-
 void SetOutcome(PortReport& report, const PortOutcome& outcome) {
   report.status = outcome.status;
   report.reason = outcome.reason;
@@ -74,19 +32,10 @@ void SetOutcome(PortReport& report, const PortOutcome& outcome) {
 void AskEveryAddress(PortReport& report, PortLine& line, const PortTarget& target, const ScanOptions& options,
                      ScanControl& control, const std::string& programName) {
   const int total = static_cast<int>(options.addresses.size());
-  for (int address : options.addresses) {
-    if (control.stop.load()) break;
-    CString name, date, maker;
-    const int result = IdentifyWithRetries(line, address, options.retries, name, date, maker);
-    if (line.Interrupted()) break;  // the address was not asked to the end: nothing of it counts
-    Record(report, address, result, name, date, maker);
-    ++report.addressesDone;
-    ++control.addressesDone;
-    if (result == LINK_OK) ++control.instrumentsFound;
-    if (line.Fault() != LineFault::kNone) break;
-  }
-  report.lateAnswers = UnansweredLateAnswers(report, line.LateAnswers());
-  if (line.Fault() != LineFault::kNone) {
+  const SweepEnd end = AddressSweep(report, line, options, control).Run();
+  if (end.noisy) {
+    SetOutcome(report, NoisyLine(programName, target, end.noiseAddresses, report.addressesDone, total));
+  } else if (line.Fault() != LineFault::kNone) {
     SetOutcome(report, FailedLine(programName, target, line, report.addressesDone, total));
   } else if (report.addressesDone < total) {
     SetOutcome(report, StoppedPort(programName, target, report.addressesDone, total));
@@ -105,7 +54,7 @@ void ScanDevice(PortReport& report, const PortTarget& target, const ScanOptions&
   if (!serial::ConfigureRawLine(port.Fd(), settings, serial::SystemModemLines())) {
     return SetOutcome(report, FailedSetup(programName, target));
   }
-  PortLine line(port.Fd(), std::chrono::milliseconds(options.timeoutMs), control.stop);
+  PortLine line(port.Fd(), control.stop);
   AskEveryAddress(report, line, target, options, control, programName);
 }
 

@@ -98,7 +98,8 @@ std::string LateAnswers(const ScanReport& report) {
       ports += (i ? ", " : "") + std::to_string(port.lateAnswers[i]);
   }
   if (ports.empty()) return {};
-  return "Answered late: " + ports + ". A longer --timeout would catch them.\n";
+  return "Answered late: " + ports +
+         ". They were asked again with a longer read; a longer --timeout saves asking twice.\n";
 }
 
 }  // namespace

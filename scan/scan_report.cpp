@@ -34,11 +34,11 @@ bool AnyAddressAnswered(const PortReport& port) {
   return !port.instruments.empty() || !port.errors.empty() || !port.lateAnswers.empty();
 }
 
-// Absent, busy, denied and error ports were never opened for a search; a lost or stopped port
-// was searched for a while.
+// Absent, busy and denied ports were never opened for a search; a lost or stopped port was
+// searched for a while, and so was a port given up for a line that carries no frames.
 bool WasSearched(const PortReport& port) {
   return port.status == PortStatus::kSearched || port.status == PortStatus::kLost ||
-         port.status == PortStatus::kStopped;
+         port.status == PortStatus::kStopped || port.addressesDone > 0;
 }
 
 }  // namespace

@@ -62,23 +62,30 @@ Deadline DeadlineAfter(const std::optional<std::chrono::milliseconds>& limit) {
   return limit ? Clock::now() + *limit : kNoLimit;
 }
 
-// One ppoll per wait; a signal restarts it with the time that is left.
+// One ppoll per wait; a signal restarts it with the time that is left. A deadline that has
+// passed still gets one look without waiting: a process that wakes late (stopped and
+// continued, a loaded machine) must find the bytes the driver took in meanwhile, since the
+// line's gap is what the deadline measures, not the reader's.
 WaitResult WaitFor(int fd, short events, Deadline end) {
   for (;;) {
     timespec left{};
     timespec* timeout = nullptr;
+    bool lastLook = false;
     if (end != kNoLimit) {
       const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
-      if (remaining.count() <= 0) return {Wait::kTimedOut};
-      left.tv_sec = static_cast<time_t>(remaining.count() / 1'000'000'000);
-      left.tv_nsec = static_cast<long>(remaining.count() % 1'000'000'000);
+      lastLook = remaining.count() <= 0;
+      if (!lastLook) {
+        left.tv_sec = static_cast<time_t>(remaining.count() / 1'000'000'000);
+        left.tv_nsec = static_cast<long>(remaining.count() % 1'000'000'000);
+      }
       timeout = &left;
     }
     pollfd watched{fd, events, 0};
     const int ready = ::ppoll(&watched, 1, timeout, nullptr);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return {Wait::kFailed, errno};
-    if (ready == 0) continue;  // the deadline check above ends it
+    if (ready == 0 && lastLook) return {Wait::kTimedOut};
+    if (ready == 0) continue;  // woken early: the deadline is looked at again
     if (watched.revents & events) return {Wait::kReady};
     if (watched.revents & POLLNVAL) return {Wait::kFailed, EBADF};
     return {Wait::kHungUp};  // POLLHUP or POLLERR without data to take

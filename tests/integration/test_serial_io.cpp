@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/integration/serial_pty.h"
+#include "tests/support/late_wake.h"
 
 namespace {
 
@@ -388,6 +389,26 @@ TEST_F(PtyTest, SignalsNeitherEndNorStretchARead) {
     EXPECT_LT(elapsedMs, c.notAfterMs);
     CloseHandle(port);
   }
+}
+
+// A reader that wakes long after the line's 40 ms interval, while the rest of the reply sits in
+// the driver's buffer, still takes it: the gap was the reader's, not the line's.
+TEST_F(PtyTest, ReplyWaitingInTheBufferIsReadByAReaderThatWokeLate) {
+  const HANDLE port = OpenConfigured(kExchangeTimeouts);
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  const test_support::LateWake lateWake;
+  BYTE buffer[14] = {};
+  DWORD got = 0;
+  std::thread reader([&] { ReadFile(port, buffer, sizeof buffer, &got, nullptr); });
+  line_->WriteMaster(std::vector<BYTE>(4, 0x5A));
+  std::this_thread::sleep_for(milliseconds(10));  // the reader has the first bytes and waits
+  test_support::LateWake::Stall(reader.native_handle());
+  std::this_thread::sleep_for(milliseconds(20));
+  line_->WriteMaster(std::vector<BYTE>(10, 0xA5));
+  reader.join();
+  EXPECT_EQ(got, sizeof buffer);
+  EXPECT_EQ(buffer[13], 0xA5);
+  CloseHandle(port);
 }
 
 }  // namespace

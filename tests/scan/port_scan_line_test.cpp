@@ -111,9 +111,9 @@ TEST_F(PortScanLineTest, PortThatVanishesIsLostWhileTheOthersFinish) {
   const scan::PortReport& lost = report.ports[1];
   EXPECT_EQ(lost.status, PortStatus::kLost);
   EXPECT_THAT(Findings(lost), ElementsAre("instrument 1: ВАРНИСТ ПВТ-205 | 15.03.04 | НПП \"ВЕЛТРА\""));
-  EXPECT_EQ(lost.addressesDone, 4);
+  EXPECT_EQ(lost.addressesDone, 3);
   EXPECT_EQ(lost.reason, "instrument-scan: COM2 (" + simulator_->PathOf(2) +
-                             ") vanished during the scan, after 4 of 8 addresses (read: Input/output error)");
+                             ") vanished during the scan, after 3 of 8 addresses (read: Input/output error)");
   // The addresses it will never ask count as done, so progress reaches its end.
   EXPECT_EQ(control.addressesDone.load(), 16);
 }
@@ -157,9 +157,32 @@ TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
   EXPECT_THAT(simulator_->Requests(1), IsEmpty());
 }
 
-// An instrument slower than a short read answers into the next address's read: it is listed
-// as a late answer of its own address, and neither address gets an error.
-TEST_F(PortScanLineTest, SlowInstrumentIsALateAnswerOfItsOwnAddress) {
+// A short --timeout bounds only the wait for a reply's first byte. An instrument slower than
+// that answers into a later read: it is named as a late answer and asked again at once with a
+// read long enough for it, so it is found whole, and no other address gets an error.
+TEST_F(PortScanLineTest, InstrumentsSlowerThanAShortTimeoutAreFoundWhole) {
+  // The maker's reply is 36 bytes: 37 ms on the line, longer than the whole timeout.
+  const std::string maker = "НПП ВЕЛТРА, Санкт-Петербург";
+  for (const int reaction : {20, 60, 120, 190}) {
+    SCOPED_TRACE(reaction);
+    ASSERT_TRUE(Simulate("delay " + std::to_string(reaction) + "\naddress 5 name ZRN101 date 150303 maker \"" + maker +
+                         "\"\n"));
+    scan::ScanOptions options = OptionsFor(0, 15);
+    options.timeoutMs = 40;
+    scan::ScanControl control;
+    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+    ASSERT_EQ(report.ports.size(), 1u);
+    std::vector<std::string> expected{"instrument 5: ВАРНИСТ ЗРН-101 | 15.03.03 | " + maker};
+    if (reaction > options.timeoutMs) expected.push_back("late 5");
+    EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(expected));
+    EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+    EXPECT_EQ(report.ports[0].addressesDone, 16);
+  }
+}
+
+// A frame that another address sends into a read is that address's late answer; an address
+// already asked is asked again, an address never asked is only named.
+TEST_F(PortScanLineTest, LateFramesAreNamedAndAskedAgain) {
   ASSERT_TRUE(
       Simulate("address 3 name ZRN101 delay 50\n"
                "address 6 name PVT205 date 150304 maker VELTRA\n"
@@ -171,8 +194,57 @@ TEST_F(PortScanLineTest, SlowInstrumentIsALateAnswerOfItsOwnAddress) {
   ASSERT_EQ(report.ports.size(), 1u);
   // Address 8 answers as if it were 11: a frame of address 11, never asked, that came in.
   EXPECT_THAT(Findings(report.ports[0]),
-              ElementsAre("instrument 6: ВАРНИСТ ПВТ-205 | 15.03.04 | НПП \"ВЕЛТРА\"", "late 3", "late 11"));
+              ElementsAre("instrument 3: ВАРНИСТ ЗРН-101 |  | ",
+                          "instrument 6: ВАРНИСТ ПВТ-205 | 15.03.04 | НПП \"ВЕЛТРА\"", "late 3", "late 11"));
   EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+}
+
+// A line lost in the middle of an address's exchange: what that exchange read is not the
+// instrument's answer, and the reason counts the whole addresses before it.
+TEST_F(PortScanLineTest, PortLostMidExchangeRecordsNothingOfThatAddress) {
+  struct Case {
+    const char* name;
+    const char* hangUp;
+  } cases[] = {
+      {"between the name and the date", "hangup after 3\n"},
+      {"in the middle of the name's reply", "hangup after 2 bytes 5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate(std::string(c.hangUp) + "address 1 name ZRN101 date 150303 maker VELTRA\n"));
+    scan::ScanControl control;
+    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), OptionsFor(0, 3), control, kProgram);
+    ASSERT_EQ(report.ports.size(), 1u);
+    EXPECT_EQ(report.ports[0].status, PortStatus::kLost);
+    EXPECT_THAT(Findings(report.ports[0]), IsEmpty());
+    EXPECT_EQ(report.ports[0].addressesDone, 1);
+    EXPECT_THAT(report.ports[0].reason, HasSubstr("vanished during the scan, after 1 of 4 addresses"));
+  }
+}
+
+// A line that carries only data that is no frame (another device, another speed) is given up
+// after 16 addresses in a row, with a reason, instead of listing noise as errors.
+TEST_F(PortScanLineTest, LineOfNoiseIsGivenUpWithAReason) {
+  ASSERT_TRUE(Simulate("noise rate 1000\n"));
+  scan::ScanOptions options = OptionsFor(0, 255);
+  options.timeoutMs = 40;
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+  ASSERT_EQ(report.ports.size(), 1u);
+  const scan::PortReport& port = report.ports[0];
+  EXPECT_EQ(port.status, PortStatus::kError);
+  EXPECT_THAT(port.instruments, IsEmpty());
+  // On a starved machine the simulator may leave a read silent now and then, which starts the
+  // run again; the addresses of the run itself are never listed.
+  EXPECT_GE(port.addressesDone, 16);
+  EXPECT_LE(port.errors.size(), static_cast<std::size_t>(port.addressesDone - 16));
+  EXPECT_THAT(port.reason, ::testing::MatchesRegex("instrument-scan: COM1 \\(" + simulator_->PathOf(1) +
+                                                   "\\) carries data that are not frames of this protocol \\(16 "
+                                                   "addresses in a row, [0-9]+ to [0-9]+\\): another device on the "
+                                                   "line, or another speed; given up after [0-9]+ of 256 addresses"));
+  EXPECT_EQ(control.addressesDone.load(), 256);
+  // Each address costs at most its reads and the 2 s wait for a quiet line.
+  EXPECT_LT(report.elapsedMs, port.addressesDone * 4000);
 }
 
 TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {

@@ -255,7 +255,8 @@ TEST_F(ScanProgramTest, LateAnswerIsNamedWithTheAdvice) {
   ASSERT_TRUE(Simulate("address 3 name ZRN101 delay 50\n"));
   const ProgramRun run = RunScanProgram({"--addresses", "2-5", "--timeout", "40"}, simulator_->PortMap());
   EXPECT_EQ(run.status, 0);
-  EXPECT_THAT(run.out, HasSubstr("Answered late: COM1 address 3. A longer --timeout would catch them.\n"));
+  EXPECT_THAT(run.out, HasSubstr("Answered late: COM1 address 3. They were asked again with a longer read; a longer "
+                                 "--timeout saves asking twice.\n"));
   // The window's timing catches it.
   const ProgramRun patient = RunScanProgram({"--addresses", "2-5", "--format", "csv"}, simulator_->PortMap());
   EXPECT_THAT(patient.out, HasSubstr(",3,instrument,ВАРНИСТ ЗРН-101,"));

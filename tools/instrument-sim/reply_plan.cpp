@@ -55,7 +55,13 @@ ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestN
   if (plan.hangUp) line.resize(std::min(line.size(), static_cast<std::size_t>(port.hangUpBytes)));
   const int delayMs = rule && rule->delayMs ? *rule->delayMs : port.delayMs;
   plan.emissions = Schedule(line, delayMs, port.paced, pause);
-  plan.hangUpAt = plan.emissions.empty() ? std::chrono::milliseconds(delayMs) : plan.emissions.back().at;
+  // Silence takes no time: the requests after it are not held up by a reaction that never
+  // comes. A hang-up without bytes still comes when the reply would have begun.
+  if (!plan.emissions.empty()) {
+    plan.hangUpAt = plan.emissions.back().at;
+  } else if (plan.hangUp) {
+    plan.hangUpAt = std::chrono::milliseconds(delayMs);
+  }
   return plan;
 }
 

@@ -48,7 +48,8 @@ TEST(ReportFormatTest, TableShowsEachPortThenASummary) {
             "    /dev/ttyUSB0: busy, another program holds it\n"
             "\n"
             "Searched 1 of 2 ports in 12.3 s: 1 instrument, 1 error.\n"
-            "Answered late: COM1 address 12. A longer --timeout would catch them.\n");
+            "Answered late: COM1 address 12. They were asked again with a longer read; a longer --timeout saves asking "
+            "twice.\n");
 }
 
 TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
@@ -82,7 +83,8 @@ TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
             "COM4  /dev/pts/7  stopped\n"
             "\n"
             "Searched 1 of 3 ports in 1.0 s: 2 instruments, 1 error.\n"
-            "Answered late: /dev/pts/6 addresses 40, 41. A longer --timeout would catch them.\n");
+            "Answered late: /dev/pts/6 addresses 40, 41. They were asked again with a longer read; a longer --timeout "
+            "saves asking twice.\n");
 }
 
 TEST(ReportFormatTest, TableNeverPassesControlBytesToTheTerminal) {

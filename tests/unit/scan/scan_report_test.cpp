@@ -28,6 +28,11 @@ PortReport WithError(PortReport port) {
   return port;
 }
 
+PortReport Searched(PortReport port, int addresses) {
+  port.addressesDone = addresses;
+  return port;
+}
+
 PortReport WithLateAnswer(PortReport port) {
   port.lateAnswers.push_back(12);
   return port;
@@ -48,6 +53,7 @@ TEST(ScanReportTest, ExitStatusSaysWhetherAnythingAnsweredAndWhetherAnyPortWasSe
       {"searched, nothing answered", {Port(PortStatus::kSearched), Port(PortStatus::kDenied)}, 1},
       {"lost with nothing found", {Port(PortStatus::kLost), Port(PortStatus::kAbsent)}, 1},
       {"stopped with nothing found", {Port(PortStatus::kStopped)}, 1},
+      {"given up for a noisy line after some addresses", {Searched(Port(PortStatus::kError), 16)}, 1},
       {"no port could be searched",
        {Port(PortStatus::kAbsent), Port(PortStatus::kBusy), Port(PortStatus::kDenied), Port(PortStatus::kError)},
        2},

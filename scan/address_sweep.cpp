@@ -1,0 +1,132 @@
+#include "scan/address_sweep.h"
+
+#include <algorithm>
+
+#include "platform/text/cstring.h"
+#include "protocol/line_settings.h"
+#include "protocol/result_text.h"
+
+namespace scan {
+
+namespace {
+
+std::string TextOf(const CString& text) { return std::string(text.Bytes()); }
+
+template <typename Entry>
+void InsertInAddressOrder(std::vector<Entry>& entries, Entry entry) {
+  const auto after = std::upper_bound(entries.begin(), entries.end(), entry.address,
+                                      [](int address, const Entry& e) { return address < e.address; });
+  entries.insert(after, std::move(entry));
+}
+
+// Addresses in a row whose reads brought only data that is no frame, on a line that did not
+// fall quiet after it: a line that carries something else all the time. Sparse noise, a bad
+// checksum now and then, and silence in between do not make such a run.
+class NoiseRun {
+ public:
+  void Add(int address, bool onlyNoise) {
+    if (!onlyNoise) return addresses_.clear();
+    addresses_.push_back(address);
+  }
+  bool Reached() const { return static_cast<int>(addresses_.size()) >= kNoiseLimit; }
+  const std::vector<int>& Addresses() const { return addresses_; }
+
+ private:
+  std::vector<int> addresses_;
+};
+
+}  // namespace
+
+struct AddressSweep::Identity {
+  int result = LINK_NO_REPLY;
+  CString name, date, maker;
+};
+
+AddressSweep::AddressSweep(PortReport& report, PortLine& line, const ScanOptions& options, ScanControl& control)
+    : report_(report), line_(line), options_(options), control_(control) {}
+
+SweepEnd AddressSweep::Run() {
+  const std::chrono::milliseconds wait(options_.timeoutMs);
+  NoiseRun noise;
+  SweepEnd end;
+  for (int address : options_.addresses) {
+    if (control_.stop.load()) break;
+    const Identity identity = Ask(address, wait);
+    if (CutShort()) break;
+    Record(address, identity);
+    asked_.insert(address);
+    ++report_.addressesDone;
+    ++control_.addressesDone;
+    std::vector<int> late = line_.TakeNewLateAnswers();
+    noise.Add(address, identity.result == LINK_BAD_FRAME && late.empty() && line_.NeverQuiet());
+    if (noise.Reached()) {
+      end = {true, noise.Addresses()};
+      DropResults(end.noiseAddresses);  // what the noise made of them is no instrument's
+      break;
+    }
+    if (!AskLateAgain(std::move(late))) break;
+  }
+  report_.lateAnswers.assign(line_.LateAnswers().begin(), line_.LateAnswers().end());
+  return end;
+}
+
+// An address that was asked, answered late and has no result yet is asked again with a read
+// of at least the window's whole read; late answers that come meanwhile join the queue. Each
+// address is asked again once. False when a fault or a stop cut it short.
+bool AddressSweep::AskLateAgain(std::vector<int> late) {
+  const auto wait =
+      std::max(std::chrono::milliseconds(options_.timeoutMs), std::chrono::milliseconds(LINK_READ_TOTAL_MS));
+  for (std::size_t i = 0; i < late.size(); ++i) {
+    const int address = late[i];
+    if (!asked_.contains(address) || askedAgain_.contains(address) || HasResult(address)) continue;
+    askedAgain_.insert(address);
+    const Identity identity = Ask(address, wait);
+    if (CutShort()) return false;
+    Record(address, identity);
+    const std::vector<int> more = line_.TakeNewLateAnswers();
+    late.insert(late.end(), more.begin(), more.end());
+  }
+  return true;
+}
+
+// The window's identification, asked again while the address stays silent.
+AddressSweep::Identity AddressSweep::Ask(int address, std::chrono::milliseconds firstByteWait) {
+  Identity identity;
+  for (int attempt = 0; attempt <= options_.retries && identity.result == LINK_NO_REPLY; ++attempt) {
+    line_.BeginAddress(firstByteWait);
+    identity.result = IdentifyInstrument(line_, address, identity.name, identity.date, identity.maker);
+    if (CutShort()) break;
+  }
+  return identity;
+}
+
+// A fault or a stop during an address's exchange: what it read is not the instrument's answer.
+bool AddressSweep::CutShort() const { return line_.Fault() != LineFault::kNone || line_.Interrupted(); }
+
+// An instrument, or the window's text for the result code of anything else that came back.
+// Silence leaves no entry.
+void AddressSweep::Record(int address, const Identity& identity) {
+  if (identity.result == LINK_OK) {
+    InsertInAddressOrder(report_.instruments, FoundInstrument{address, TextOf(identity.name), TextOf(identity.date),
+                                                              TextOf(identity.maker)});
+    ++control_.instrumentsFound;
+  } else if (identity.result != LINK_NO_REPLY) {
+    CString text;
+    text.LoadString(LinkResultTextId(identity.result));
+    InsertInAddressOrder(report_.errors, AddressError{address, identity.result, TextOf(text)});
+  }
+}
+
+bool AddressSweep::HasResult(int address) const {
+  const auto same = [address](const auto& entry) { return entry.address == address; };
+  return std::any_of(report_.instruments.begin(), report_.instruments.end(), same) ||
+         std::any_of(report_.errors.begin(), report_.errors.end(), same);
+}
+
+void AddressSweep::DropResults(const std::vector<int>& addresses) {
+  std::erase_if(report_.errors, [&addresses](const AddressError& error) {
+    return std::find(addresses.begin(), addresses.end(), error.address) != addresses.end();
+  });
+}
+
+}  // namespace scan

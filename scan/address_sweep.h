@@ -1,0 +1,54 @@
+// The addresses of one open port, asked in order with the window's identification. An address
+// whose frame came after its own read had ended (a slow instrument) is asked again at once with
+// a read that waits long enough for it, before the port's results are final. A line that
+// carries only data that is no frame (another device, another speed) is given up after
+// kNoiseLimit addresses in a row, keeping what was found before.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "scan/port_line.h"
+#include "scan/port_scan.h"
+#include "scan/scan_options.h"
+#include "scan/scan_report.h"
+
+namespace scan {
+
+inline constexpr int kNoiseLimit = 16;
+
+// How a sweep ended.
+struct SweepEnd {
+  bool noisy = false;               // kNoiseLimit addresses in a row read data that is no frame
+  std::vector<int> noiseAddresses;  // those addresses, when noisy
+};
+
+class AddressSweep {
+ public:
+  AddressSweep(PortReport& report, PortLine& line, const ScanOptions& options, ScanControl& control);
+
+  // Asks every address of the options until the end, a stop, a fault of the line or a noisy
+  // line. Results go into the report in address order; addressesDone counts the addresses
+  // asked to their end, and an address whose exchange a fault or a stop cut short leaves no
+  // result. lateAnswers lists every address that answered late.
+  SweepEnd Run();
+
+ private:
+  struct Identity;
+
+  bool AskLateAgain(std::vector<int> late);
+  Identity Ask(int address, std::chrono::milliseconds firstByteWait);
+  bool CutShort() const;
+  void Record(int address, const Identity& identity);
+  bool HasResult(int address) const;
+  void DropResults(const std::vector<int>& addresses);
+
+  PortReport& report_;
+  PortLine& line_;
+  const ScanOptions& options_;
+  ScanControl& control_;
+  std::set<int> asked_;
+  std::set<int> askedAgain_;
+};
+
+}  // namespace scan
