@@ -4,30 +4,24 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text/codepage1251.h"
+#include "scan/csv_field.h"
 #include "scan/report_format.h"
+#include "scan/shown_text.h"
 
 namespace scan {
 namespace {
 
 enum Column { kPort, kDevice, kStatus, kAddress, kKind, kName, kDate, kMaker, kResult, kText, kColumnCount };
+// The fields of a row as written: the program's own words and numbers as they are (none holds
+// a comma, a quote or a line break), every text from outside it through CsvTextField.
 using Row = std::array<std::string, kColumnCount>;
 
 constexpr const char* kHeader[kColumnCount] = {"port", "device", "status", "address", "kind",
                                                "name", "date",   "maker",  "result",  "text"};
 
-// A field as RFC 4180 writes it: in quotes, with quotes doubled, when it holds a comma, a
-// quote or a line break.
-std::string Field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 std::string Line(const Row& row) {
   std::string line;
-  for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + Field(row[i]);
+  for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + row[i];
   return line + "\n";
 }
 
@@ -35,7 +29,7 @@ std::string Line(const Row& row) {
 Row PortColumns(const PortReport& port) {
   Row row;
   row[kPort] = ComName(port);
-  row[kDevice] = port.device;
+  row[kDevice] = CsvTextField(port.device);
   row[kStatus] = StatusName(port.status);
   return row;
 }
@@ -44,9 +38,9 @@ Row InstrumentRow(const PortReport& port, const FoundInstrument& instrument) {
   Row row = PortColumns(port);
   row[kAddress] = std::to_string(instrument.address);
   row[kKind] = "instrument";
-  row[kName] = Cp1251ToUtf8(instrument.name);
-  row[kDate] = Cp1251ToUtf8(instrument.date);
-  row[kMaker] = Cp1251ToUtf8(instrument.maker);
+  row[kName] = CsvTextField(ShownText(instrument.name));
+  row[kDate] = CsvTextField(ShownText(instrument.date));
+  row[kMaker] = CsvTextField(ShownText(instrument.maker));
   return row;
 }
 
@@ -55,14 +49,14 @@ Row ErrorRow(const PortReport& port, const AddressError& error) {
   row[kAddress] = std::to_string(error.address);
   row[kKind] = "error";
   row[kResult] = std::to_string(error.result);
-  row[kText] = Cp1251ToUtf8(error.text);
+  row[kText] = CsvTextField(ShownText(error.text));
   return row;
 }
 
 Row PortRow(const PortReport& port) {
   Row row = PortColumns(port);
   row[kKind] = "port";
-  row[kText] = port.reason;
+  row[kText] = CsvTextField(port.reason);
   return row;
 }
 

@@ -1,5 +1,6 @@
 // The output formats of instrument-scan, each written from a ScanReport as one UTF-8 text for
-// stdout. The texts of instruments and errors are converted from code page 1251.
+// stdout. The texts of instruments and errors are converted from code page 1251, their zero
+// bytes left out in every format as the window leaves them out (ShownText).
 //
 // FormatTable: for reading. Per port a heading (COMn, device, by-id name, status) and, for a
 // port that was not searched to the end, the reason on the next line; then one line per
@@ -16,13 +17,17 @@
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
 //      "late_answers": [12]}],
 //    "elapsed_ms": 12345}
-// Texts are carried as they are; JSON escapes their control characters itself.
+// Control characters are carried as JSON's own escapes ("\u001b"); a byte sequence that is
+// not UTF-8, in a device path or a reason, becomes U+FFFD.
 //
 // FormatCsv: the header `port,device,status,address,kind,name,date,maker,result,text`, then per
 // port a row of kind `port` when its status is not searched (the reason in `text`) and a row
-// per instrument (kind `instrument`) and per error (kind `error`) in address order. Fields are
-// quoted as RFC 4180 says (when they hold a comma, a quote or a line break; quotes doubled);
-// rows end with a line feed. Late answers have no row: they name no instrument.
+// per instrument (kind `instrument`) and per error (kind `error`) in address order. Every text
+// from outside the program goes through CsvTextField: U+FFFD for what is not UTF-8, control
+// characters escaped as in the table, a text that a spreadsheet would run as a formula (one
+// beginning with =, +, - or @) with a single quote before it and quoted; fields are quoted as
+// RFC 4180 says (when they hold a comma or a quote; quotes doubled); rows end with a line
+// feed. Late answers have no row: they name no instrument.
 #pragma once
 
 #include <string>

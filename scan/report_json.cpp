@@ -1,11 +1,12 @@
 // The JSON document of a scan, written with nlohmann/json. Instrument texts are converted from
-// code page 1251 first: every byte has a code point in our table, so they are always valid
-// UTF-8, which dump() insists on.
+// code page 1251 first, zero bytes left out (ShownText): every byte has a code point in our
+// table, so they are always valid UTF-8, which dump() insists on. Their other control
+// characters become JSON's own escapes ("\u001b"), which lose nothing.
 #include <nlohmann/json.hpp>
 
-#include "platform/text/codepage1251.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
+#include "scan/shown_text.h"
 
 namespace scan {
 namespace {
@@ -17,9 +18,9 @@ using Json = nlohmann::ordered_json;
 Json InstrumentJson(const FoundInstrument& instrument) {
   Json json;
   json["address"] = instrument.address;
-  json["name"] = Cp1251ToUtf8(instrument.name);
-  json["date"] = Cp1251ToUtf8(instrument.date);
-  json["maker"] = Cp1251ToUtf8(instrument.maker);
+  json["name"] = ShownText(instrument.name);
+  json["date"] = ShownText(instrument.date);
+  json["maker"] = ShownText(instrument.maker);
   return json;
 }
 
@@ -27,7 +28,7 @@ Json ErrorJson(const AddressError& error) {
   Json json;
   json["address"] = error.address;
   json["result"] = error.result;
-  json["text"] = Cp1251ToUtf8(error.text);
+  json["text"] = ShownText(error.text);
   return json;
 }
 

@@ -270,6 +270,28 @@ TEST_F(ScanProgramTest, ControlBytesOfANameNeverReachTheTerminal) {
   EXPECT_THAT(run.out, AllOf(HasSubstr("    4  A\\x1B[31mB\\x07  "), Not(HasSubstr("\x1b")), Not(HasSubstr("\x07"))));
 }
 
+// "ZRN", a zero byte, "12": the name keeps the model number's bytes 10..12 as they came, and
+// the window shows "ВАРНИСТ ЗРН-12"; so does every format.
+TEST_F(ScanProgramTest, ZeroByteOfANameIsLeftOutInEveryFormat) {
+  ASSERT_TRUE(Simulate("address 4 date 150303 maker VELTRA param 0 data 5A 52 4E 00 31 32\n"));
+  const struct Case {
+    const char* format;
+    std::string shown;
+  } cases[] = {
+      {.format = "table", .shown = "    4  ВАРНИСТ ЗРН-12  15.03.03  НПП \"ВЕЛТРА\"\n"},
+      {.format = "json", .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
+      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const ProgramRun run =
+        RunScanProgram({"--addresses", "4", "--timeout", "40", "--format", c.format}, simulator_->PortMap());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, AllOf(HasSubstr(c.shown), Not(HasSubstr(std::string(1, '\0'))), Not(HasSubstr("\\u0000")),
+                               Not(HasSubstr("\\x00"))));
+  }
+}
+
 TEST_F(ScanProgramTest, MalformedOptionsExitWithUsageStatus) {
   const char* const cases[][2] = {
       {"--addresses", "1-300"}, {"--timeout", "soon"}, {"--format", "xml"}, {"--port", "ttyUSB0"}, {"--bogus", "1"},

@@ -7,11 +7,14 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/text/codepage1251.h"
 
 namespace {
 
+using namespace std::string_view_literals;
 using scan::PortReport;
 using scan::PortStatus;
 using scan::ScanReport;
@@ -96,7 +99,7 @@ TEST(ReportFormatTest, TableNeverPassesControlBytesToTheTerminal) {
 
   const std::string table = scan::FormatTable(report);
 
-  EXPECT_NE(table.find("    5  ZRN\\x1B]0;owned\\x07ЗРН  \\x98  M\\x0D\\x00\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("    5  ZRN\\x1B]0;owned\\x07ЗРН  \\x98  M\\x0D\n"), std::string::npos) << table;
   EXPECT_NE(table.find("    9  error 2                 \\x1B[31mred\n"), std::string::npos) << table;
   for (std::size_t i = 0; i + 1 < table.size(); ++i) {
     const auto byte = static_cast<unsigned char>(table[i]);
@@ -161,7 +164,8 @@ TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
 }
 
 // Every code page 1251 byte has a code point in our table, 0x98 included (iconv stops there),
-// so an instrument's bytes always make valid UTF-8; control characters become JSON escapes.
+// so an instrument's bytes always make valid UTF-8; control characters become JSON escapes,
+// and a zero byte is left out as the window leaves it out.
 TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
   ScanReport report = TwoPortReport();
   report.ports[0].instruments[0].name = Cp1251("ЗРН") + "\x98\x1B" + std::string(1, '\0');
@@ -172,11 +176,11 @@ TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
 
   EXPECT_NE(json.find(R"("name": "ЗРН)"
                       "\xC2\x98"
-                      R"(\u001b\u0000")"),
+                      R"(\u001b")"),
             std::string::npos)
       << json;
   const nlohmann::json document = nlohmann::json::parse(json);
-  EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], std::string("ЗРН\u0098\x1B") + '\0');
+  EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ЗРН\u0098\x1B");
   EXPECT_EQ(document["ports"][0]["errors"][0]["text"], "Ёё№");
   EXPECT_EQ(document["ports"][1]["reason"], "odd byte \uFFFD in a path");
 }
@@ -198,11 +202,157 @@ TEST(ReportFormatTest, CsvQuotesFieldsAsRfc4180) {
   port.instruments = {{.address = 3, .name = "a,b", .date = "line\nbreak", .maker = "say \"hi\""},
                       {.address = 4, .name = "cr\r", .date = "", .maker = Cp1251("Ё")}};
 
+  // A line break is a control character, written as the table writes it, so it needs no quotes.
   EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {port}, .elapsedMs = 1}),
             "port,device,status,address,kind,name,date,maker,result,text\n"
             "COM2,/dev/pts/1,stopped,,port,,,,,stopped\n"
-            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",\"line\nbreak\",\"say \"\"hi\"\"\",,\n"
-            "COM2,/dev/pts/1,stopped,4,instrument,\"cr\r\",,Ё,,\n");
+            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",line\\x0Abreak,\"say \"\"hi\"\"\",,\n"
+            "COM2,/dev/pts/1,stopped,4,instrument,cr\\x0D,,Ё,,\n");
+}
+
+// One searched port, COM1, with the instrument `name` (code page 1251) at address 5.
+ScanReport ReportNaming(std::string name) {
+  PortReport port;
+  port.com = 1;
+  port.device = "/dev/pts/3";
+  port.instruments = {{.address = 5, .name = std::move(name), .date = "15.03.03", .maker = "M"}};
+  return ScanReport{.ports = {port}, .elapsedMs = 1};
+}
+
+// Reply bytes reach an instrument's name unchanged, a zero byte in the model number too; the
+// window shows nothing for it, and so does every format.
+TEST(ReportFormatTest, EveryFormatLeavesOutZeroBytesAsTheWindowDoes) {
+  const ScanReport report = ReportNaming(Cp1251("ВАРНИСТ ЗРН-") + '\0' + "12");
+  const struct Case {
+    const char* name;
+    std::string (*format)(const ScanReport&);
+    std::string shown;
+  } cases[] = {
+      {.name = "table", .format = scan::FormatTable, .shown = "    5  ВАРНИСТ ЗРН-12  15.03.03  M\n"},
+      {.name = "JSON", .format = scan::FormatJson, .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
+      {.name = "CSV", .format = scan::FormatCsv, .shown = ",5,instrument,ВАРНИСТ ЗРН-12,15.03.03,M,,\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.format(report);
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    for (const std::string_view zero : {"\0"sv, "\\u0000"sv, "\\x00"sv})
+      EXPECT_EQ(text.find(zero), std::string::npos) << text;
+  }
+}
+
+// The CSV carries no control character raw (no escape sequence for a terminal that shows the
+// file, no line break inside a cell for a tool that reads lines): each is written as the
+// table shows it.
+TEST(ReportFormatTest, CsvWritesControlCharactersAsTheTableShowsThem) {
+  const struct Case {
+    const char* name;
+    std::string cp1251;
+    std::string field;
+  } cases[] = {
+      {.name = "escape sequence", .cp1251 = "A\x1B[31mB", .field = "A\\x1B[31mB"},
+      {.name = "bell and delete", .cp1251 = "\x07x\x7F", .field = "\\x07x\\x7F"},
+      {.name = "tab and line breaks", .cp1251 = "a\tb\r\nc", .field = "a\\x09b\\x0D\\x0Ac"},
+      {.name = "0x98, a C1 control in our table", .cp1251 = "x\x98", .field = "x\\x98"},
+      {.name = "a backslash cannot fake an escape", .cp1251 = "\\x1B", .field = "\\\\x1B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScanReport report = ReportNaming(c.cp1251);
+    const std::string csv = scan::FormatCsv(report);
+
+    EXPECT_EQ(csv,
+              "port,device,status,address,kind,name,date,maker,result,text\n"
+              "COM1,/dev/pts/3,searched,5,instrument," +
+                  c.field + ",15.03.03,M,,\n");
+    EXPECT_NE(scan::FormatTable(report).find("  " + c.field + "  "), std::string::npos);
+  }
+}
+
+// A cell beginning with =, +, - or @ would run as a formula when a spreadsheet opens the file:
+// it gets a single quote before it and quotes round it, the sign inside.
+TEST(ReportFormatTest, CsvDefusesANameThatASpreadsheetWouldRunAsAFormula) {
+  const struct Case {
+    const char* name;
+    std::string cp1251;
+    std::string field;
+  } cases[] = {
+      {.name = "equals sign", .cp1251 = "=1+2", .field = "\"'=1+2\""},
+      {.name = "plus sign", .cp1251 = "+7", .field = "\"'+7\""},
+      {.name = "minus sign", .cp1251 = "-2+3", .field = "\"'-2+3\""},
+      {.name = "at sign", .cp1251 = "@SUM(A1)", .field = "\"'@SUM(A1)\""},
+      {.name = "a comma and quotes inside: quoted once, quotes doubled",
+       .cp1251 = "=HYPERLINK(\"http://x\",\"y\")",
+       .field = "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {.name = "a zero byte before the sign is left out first", .cp1251 = std::string("\0=1", 3), .field = "\"'=1\""},
+      {.name = "a leading tab is written \\x09 and starts nothing", .cp1251 = "\t=1", .field = "\\x09=1"},
+      {.name = "a leading carriage return likewise", .cp1251 = "\r=1", .field = "\\x0D=1"},
+      {.name = "a sign inside the text", .cp1251 = Cp1251("ВАРНИСТ ЗРН-101"), .field = "ВАРНИСТ ЗРН-101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scan::FormatCsv(ReportNaming(c.cp1251)),
+              "port,device,status,address,kind,name,date,maker,result,text\n"
+              "COM1,/dev/pts/3,searched,5,instrument," +
+                  c.field + ",15.03.03,M,,\n");
+  }
+}
+
+// Every column whose text comes from outside the program is defused: name, date, maker, an
+// error's text, the device path and a reason. The program's own columns need it not.
+TEST(ReportFormatTest, CsvDefusesFormulasInEveryColumnOfOutsideText) {
+  PortReport searched;
+  searched.com = 1;
+  searched.device = "@/dev/pts/3";
+  searched.instruments = {{.address = 5, .name = "=1+2", .date = "+15.03.03", .maker = "-VELTRA"}};
+  searched.errors = {{.address = 9, .result = 2, .text = "@SUM(A1:A9)"}};
+  PortReport busy;
+  busy.device = "/dev/ttyUSB0";
+  busy.status = PortStatus::kBusy;
+  busy.reason = "=cmd|' /C calc'!A0";
+
+  EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {searched, busy}, .elapsedMs = 1}),
+            "port,device,status,address,kind,name,date,maker,result,text\n"
+            "COM1,\"'@/dev/pts/3\",searched,5,instrument,\"'=1+2\",\"'+15.03.03\",\"'-VELTRA\",,\n"
+            "COM1,\"'@/dev/pts/3\",searched,9,error,,,,2,\"'@SUM(A1:A9)\"\n"
+            ",/dev/ttyUSB0,busy,,port,,,,,\"'=cmd|' /C calc'!A0\"\n");
+}
+
+// Device paths and reasons are the system's text, passed unconverted: each byte sequence in
+// them that is not UTF-8 becomes one U+FFFD in the CSV, exactly as in the JSON document.
+TEST(ReportFormatTest, CsvReplacesWhatIsNotUtf8AsJsonDoes) {
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {.name = "a byte that starts no sequence", .bytes = "\xFF", .shown = "\uFFFD"},
+      {.name = "two stray continuation bytes", .bytes = "\x80\x80", .shown = "\uFFFD\uFFFD"},
+      {.name = "a sequence cut short by the end", .bytes = "\xE2\x82", .shown = "\uFFFD"},
+      {.name = "a sequence cut short by a letter", .bytes = "\xE2\x82z", .shown = "\uFFFDz"},
+      {.name = "a four-byte sequence cut short", .bytes = "\xF0\x9F\x94", .shown = "\uFFFD"},
+      {.name = "an overlong form of '/'", .bytes = "\xC0\xAF", .shown = "\uFFFD\uFFFD"},
+      {.name = "a three-byte overlong form", .bytes = "\xE0\x80\xAF", .shown = "\uFFFD\uFFFD\uFFFD"},
+      {.name = "a surrogate", .bytes = "\xED\xA0\x80", .shown = "\uFFFD\uFFFD\uFFFD"},
+      {.name = "above U+10FFFF", .bytes = "\xF4\x90\x80\x80", .shown = "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {.name = "code page 1251 letters", .bytes = "\xC2\xC0\xD0", .shown = "\uFFFD\uFFFD\uFFFD"},
+      {.name = "UTF-8 passes", .bytes = "\xC3\xBC\xF0\x9F\x94\x8C", .shown = "\xC3\xBC\xF0\x9F\x94\x8C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortReport busy;
+    busy.device = "/dev/x" + c.bytes;
+    busy.status = PortStatus::kBusy;
+    busy.reason = busy.device + ": busy";
+    const ScanReport report{.ports = {busy}, .elapsedMs = 1};
+    const std::string device = "/dev/x" + c.shown;
+
+    EXPECT_EQ(scan::FormatCsv(report), "port,device,status,address,kind,name,date,maker,result,text\n," + device +
+                                           ",busy,,port,,,,," + device + ": busy\n");
+    const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
+    EXPECT_EQ(document["ports"][0]["device"], device);
+    EXPECT_EQ(document["ports"][0]["reason"], device + ": busy");
+  }
 }
 
 TEST(ReportFormatTest, FormatReportPicksTheFormatNamed) {
