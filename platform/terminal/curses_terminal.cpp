@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/stderr_capture.h"
+
 namespace terminal {
 
 namespace {
@@ -55,10 +57,12 @@ void OnWindowChange(int signal) {
   }
 }
 
-// A crash: hand the terminal back with async-signal-safe calls only, then die of the signal.
+// A crash: hand the terminal back with async-signal-safe calls only, show what was written to
+// standard error meanwhile (the crash's own message too), then die of the signal.
 void OnFatalSignal(int signal) {
   if (g_outputFd >= 0 && g_restoreLength > 0) (void)!write(g_outputFd, g_restoreBytes, g_restoreLength);
   if (g_haveSavedModes) tcsetattr(g_inputFd, TCSANOW, &g_savedModes);
+  EndStderrCaptureInSignalHandler();
   raise(signal);
 }
 
@@ -182,6 +186,8 @@ std::optional<InputEvent> CharacterEvent(char32_t c) {
       return InputEvent{Key::kEnter};
     case U' ':
       return InputEvent{Key::kSpace};
+    case U'\f':  // Ctrl+L
+      return InputEvent{Key::kRepaint};
     default:
       if (c < 0x20 || c == 0x7F) return std::nullopt;
       return InputEvent{.key = Key::kCharacter, .character = c};
@@ -231,6 +237,8 @@ CursesTerminal::CursesTerminal(std::FILE* input, std::FILE* output, const char* 
   PrepareCrashRestore(inputFd_, fileno(output));
   InstallSignalHandlers();
   g_active = this;
+  // Standard error on this terminal would write over the picture: it is kept until Restore().
+  if (StderrIsTerminal(inputFd_) || StderrIsTerminal(fileno(output))) BeginStderrCapture();
   static const bool registered = std::atexit(RestoreAtExit) == 0;
   (void)registered;
 }
@@ -245,6 +253,7 @@ void CursesTerminal::Restore() {
   RemoveSignalHandlers();
   if (g_active == this) g_active = nullptr;
   g_restoreLength = 0;
+  EndStderrCapture();
 }
 
 ScreenSize CursesTerminal::Size() {
@@ -269,6 +278,10 @@ void CursesTerminal::Show(const ScreenGrid& grid) {
   }
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void CursesTerminal::ForgetShown() {
+  if (screen_) clearok(curscr, TRUE);
 }
 
 void CursesTerminal::Bell() {

@@ -1,7 +1,9 @@
 // The real terminal, through ncurses (wide-character build): the program's screen in the
 // terminal's alternate screen, keys and mouse presses, SIGWINCH, and the signals that end the
 // program. The terminal is handed back as it was found by Restore(), by the destructor, at
-// exit, and (as far as a crashing process can) on a fatal signal.
+// exit, and (as far as a crashing process can) on a fatal signal. When standard error is this
+// terminal, what is written to it in between is kept (stderr_capture.h) and written out once
+// the terminal has been handed back.
 #pragma once
 
 #include <cstdio>
@@ -35,6 +37,7 @@ class CursesTerminal final : public Terminal {
 
   ScreenSize Size() override;
   void Show(const ScreenGrid& grid) override;
+  void ForgetShown() override;
   void Bell() override;
   std::optional<InputEvent> WaitForInput(std::optional<std::chrono::milliseconds> timeout) override;
 

@@ -23,6 +23,10 @@ class Terminal {
   virtual ScreenSize Size() = 0;
   // Shows `grid`, which has the terminal's current size.
   virtual void Show(const ScreenGrid& grid) = 0;
+  // Forgets what the terminal shows, so that the next Show draws every cell anew (Ctrl+L, when
+  // something else has written over the picture). A terminal that draws every cell each time
+  // has nothing to forget.
+  virtual void ForgetShown() {}
   virtual void Bell() = 0;
   // The next input event, waiting at most `timeout` (none: without limit); nothing when the
   // time ran out first.

@@ -206,7 +206,8 @@ void TerminalBackend::Handle(const InputEvent& event) {
     if (onSignal_) onSignal_(event.signal);
     return;
   }
-  if (event.key == Key::kResize || running_.empty()) return;
+  if (event.key == Key::kRepaint) terminal_.ForgetShown();
+  if (event.key == Key::kResize || event.key == Key::kRepaint || running_.empty()) return;
   window::Window* dialog = window::WindowOf(running_.back());
   if (dialog) HandleDialogInput(*dialog, event);
 }

@@ -26,7 +26,8 @@ enum class Key {
   kWheelUp,    // at (x, y)
   kWheelDown,  // at (x, y)
   kResize,
-  kSignal,  // SIGINT, SIGTERM or SIGHUP (also the terminal going away), in `signal`
+  kRepaint,  // Ctrl+L: the whole screen drawn anew
+  kSignal,   // SIGINT, SIGTERM or SIGHUP (also the terminal going away), in `signal`
 };
 
 struct InputEvent {

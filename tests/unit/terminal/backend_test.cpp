@@ -182,6 +182,23 @@ TEST_F(TerminalBackendTest, AboutFromTheMenuDuringASearchStopsItAndShowsTheBoxOv
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+TEST_F(TerminalBackendTest, CtrlLDrawsTheWholeScreenAnewAndLeavesTheMenuOpen) {
+  screen_.Press(Key::kSystemMenu);
+  screen_.Press(Key::kRepaint);
+  screen_.Then([this] {
+    EXPECT_EQ(screen_.Forgotten(), 1);
+    EXPECT_THAT(screen_.Screen().RowText(1), testing::StartsWith("┌[≡]─ Поиск приборов ВАРНИСТ ─"));
+    EXPECT_THAT(screen_.Screen().RowText(22), testing::StartsWith("└───"));
+    EXPECT_TRUE(screen_.Shows("││ О программе...          │")) << "the menu is still open";
+  });
+  // The first Escape closes the menu, the second the window.
+  screen_.Press(Key::kEscape);
+  screen_.Then([this] { EXPECT_TRUE(screen_.Shows("[ Начать ]")); });
+  screen_.Press(Key::kEscape);
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_EQ(screen_.Forgotten(), 1) << "only Ctrl+L forgets the screen";
+}
+
 TEST_F(TerminalBackendTest, F1OpensTheAboutBoxAsTheProgramHandlesHelp) {
   screen_.Press(Key::kHelp);
   screen_.Then([this] { EXPECT_TRUE(screen_.Shows(kAboutTitle)); });

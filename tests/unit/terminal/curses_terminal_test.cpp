@@ -112,6 +112,10 @@ class CursesTerminalTest : public testing::Test {
     const std::lock_guard lock(mutex_);
     return drawn_;
   }
+  void ForgetDrawn() {
+    const std::lock_guard lock(mutex_);
+    drawn_.clear();
+  }
   bool WaitForDrawn(const std::string& text) {
     for (int i = 0; i < 500 && Drawn().find(text) == std::string::npos; ++i) usleep(10000);
     return Drawn().find(text) != std::string::npos;
@@ -152,6 +156,7 @@ TEST_F(CursesTerminalTest, KeySequencesBecomeTheDialogsKeys) {
       {"Shift+Tab", "\033[Z", {Key::kBackTab}},
       {"Enter", "\r", {Key::kEnter}},
       {"Space", " ", {Key::kSpace}},
+      {"Ctrl+L", "\f", {Key::kRepaint}},
       {"Alt+Space", "\033 ", {Key::kSystemMenu}},
       {"F10", "\033[21~", {Key::kSystemMenu}},
       {"Shift+F10", "\033[21;2~", {Key::kSystemMenu}},
@@ -235,6 +240,20 @@ TEST_F(CursesTerminalTest, DrawsCyrillicAsUtf8WithoutALocaleAndHandsTheTerminalB
   EXPECT_TRUE(WaitForDrawn("\033[?1049l")) << "the normal screen again";
   EXPECT_TRUE(WaitForDrawn("\033[?25h")) << "the cursor shown again";
   EXPECT_TRUE(WaitForDrawn("1000l")) << "mouse reports off";
+}
+
+TEST_F(CursesTerminalTest, AfterForgettingTheScreenTheSamePictureIsDrawnWhole) {
+  terminal::ScreenGrid grid(80, 24);
+  grid.Write(2, 1, U"Поиск приборов ВАРНИСТ");
+  grid.Write(2, 22, U"[ Начать ]");
+  screen_->Show(grid);
+  ASSERT_TRUE(WaitForDrawn("[ Начать ]")) << Drawn();
+  ForgetDrawn();
+  screen_->ForgetShown();
+  screen_->Show(grid);
+  EXPECT_TRUE(WaitForDrawn("\033[H\033[2J")) << "the screen cleared: " << Drawn();
+  EXPECT_TRUE(WaitForDrawn("Поиск приборов ВАРНИСТ")) << Drawn();
+  EXPECT_TRUE(WaitForDrawn("[ Начать ]")) << "every line, though none changed: " << Drawn();
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ class ScriptedTerminal final : public terminal::Terminal {
 
   terminal::ScreenSize Size() override { return size_; }
   void Show(const terminal::ScreenGrid& grid) override { screen_ = grid; }
+  // As a real terminal cleared for a repaint: blank until the next Show.
+  void ForgetShown() override {
+    screen_ = terminal::ScreenGrid(size_.columns, size_.rows);
+    ++forgotten_;
+  }
   void Bell() override { ++bells_; }
   Clock::time_point Now() override { return now_; }
   std::optional<InputEvent> WaitForInput(std::optional<milliseconds> timeout) override;
@@ -51,6 +56,7 @@ class ScriptedTerminal final : public terminal::Terminal {
   std::pair<int, int> Find(std::u32string_view text) const;
   std::uint8_t AttributesAt(std::u32string_view text) const;
   Clock::time_point Start() const { return start_; }
+  int Forgotten() const { return forgotten_; }
 
  private:
   struct Step {
@@ -65,6 +71,7 @@ class ScriptedTerminal final : public terminal::Terminal {
   terminal::ScreenSize size_{80, 24};
   terminal::ScreenGrid screen_{0, 0};
   int bells_ = 0;
+  int forgotten_ = 0;
   Clock::time_point start_ = Clock::time_point() + std::chrono::hours(1);
   Clock::time_point now_ = start_;
   bool exhausted_ = false;
