@@ -28,8 +28,14 @@ FrameTiming ReplyTiming(std::chrono::milliseconds firstByteWait) {
           std::chrono::milliseconds(LINK_READ_TOTAL_MS)};
 }
 
-FrameReader::FrameReader(int fd, BYTE* buffer, FrameTiming timing)
-    : fd_(fd), buffer_(buffer), timing_(timing), began_(Clock::now()), firstByte_(began_), latestByte_(began_) {}
+FrameReader::FrameReader(int fd, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop)
+    : fd_(fd),
+      buffer_(buffer),
+      timing_(timing),
+      stop_(stop),
+      began_(Clock::now()),
+      firstByte_(began_),
+      latestByte_(began_) {}
 
 // The header first, then the frame its length field declares, never more than the window's
 // read asks for.
@@ -54,9 +60,10 @@ FrameEnd FrameReader::Read() {
     if (count_ >= wanted) {
       return DeclaredReplyLength(buffer_) > LINK_READ_SIZE ? FrameEnd::kFull : FrameEnd::kComplete;
     }
+    if (stop_.load()) return FrameEnd::kStopped;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline() - Clock::now());
     bool gotAny = false;
-    if (!Take(wanted, std::max(left, std::chrono::milliseconds(0)), gotAny)) return failure_;
+    if (!Take(wanted, std::clamp(left, std::chrono::milliseconds(0), kStopCheck), gotAny)) return failure_;
     // Time is up only when nothing more was there to take.
     if (left.count() <= 0 && !gotAny) return EndOnTime();
   }

@@ -12,6 +12,7 @@
 // a gap is the line's, not the time a late-waking process slept.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 #include "platform/wintypes.h"
@@ -24,6 +25,7 @@ enum class FrameEnd {
   kSilent,    // no byte came within the first-byte wait
   kInterval,  // the interval passed after the latest byte without another
   kLongest,   // the reply took longer than a reply may after its first byte
+  kStopped,   // the scan is stopping: the read was given up, whatever had arrived
   kHungUp,    // the device hung up: the far side closed, the adapter was unplugged
   kFailed,    // the system refused the read or the wait; `error` says why
 };
@@ -45,8 +47,12 @@ class FrameReader {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // The read begins now; `buffer` is prepared by the caller (ClearReplyFrame).
-  FrameReader(int fd, BYTE* buffer, FrameTiming timing);
+  // How soon a read notices that `stop` was set, however long its clocks run.
+  static constexpr std::chrono::milliseconds kStopCheck{100};
+
+  // The read begins now; `buffer` is prepared by the caller (ClearReplyFrame). Once `stop` is
+  // set the read ends within kStopCheck.
+  FrameReader(int fd, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop);
 
   FrameEnd Read();
   // Removes the first `count` bytes that arrived; the rest move to the front. With nothing
@@ -67,6 +73,7 @@ class FrameReader {
   int fd_;
   BYTE* buffer_;
   FrameTiming timing_;
+  const std::atomic<bool>& stop_;
   Clock::time_point began_;
   Clock::time_point firstByte_;
   Clock::time_point latestByte_;

@@ -2,8 +2,10 @@
 // the results on stdout in a form a person or a script can read.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,9 +39,16 @@ serial::PortMap LoadPortMap() {
   return map;
 }
 
-void WriteStdout(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+// The results on stdout; false, with the reason on stderr, when they could not all be written
+// (a full disk, a closed pipe, /dev/full): results that did not arrive are no success.
+bool WriteResults(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (written) return true;
+  const int error = errno != 0 ? errno : EIO;
+  serial::WriteStderrLine(std::string(scan::kProgramName) +
+                          ": the results could not be written to standard output: " + std::strerror(error));
+  return false;
 }
 
 int EarlyExitStatus(const scan::EarlyExit& exit) {
@@ -49,7 +58,7 @@ int EarlyExitStatus(const scan::EarlyExit& exit) {
 
 int StatusAfterSignal(int signalNumber) { return 128 + signalNumber; }
 
-int Scan(const scan::ScanOptions& options) {
+int Scan(const scan::ScanOptions& options, scan::ScanControl& control) {
   const serial::PortMap map = LoadPortMap();
   const std::vector<scan::PortTarget> targets = scan::BuildPortList(options.ports, map, "/dev");
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
@@ -57,8 +66,6 @@ int Scan(const scan::ScanOptions& options) {
     serial::WriteStderrLine(std::string(scan::kProgramName) +
                             ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
   }
-  scan::ScanControl control;
-  scan::InstallStopSignals(control.stop);
   std::optional<scan::ProgressLine> progress;
   if (!options.quiet && ::isatty(STDERR_FILENO)) {
     progress.emplace(scan::kProgramName, control, static_cast<int>(targets.size() * options.addresses.size()));
@@ -68,15 +75,18 @@ int Scan(const scan::ScanOptions& options) {
   for (const scan::PortReport& port : report.ports) {
     if (port.status != scan::PortStatus::kSearched) serial::WriteStderrLine(port.reason);
   }
-  WriteStdout(scan::FormatReport(report, options.format));
+  const bool written = WriteResults(scan::FormatReport(report, options.format));
   const int signalNumber = scan::CaughtStopSignal();
-  return signalNumber != 0 ? StatusAfterSignal(signalNumber) : scan::ScanExitStatus(report);
+  if (signalNumber != 0) return StatusAfterSignal(signalNumber);
+  return written ? scan::ScanExitStatus(report) : scan::kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  scan::ScanControl control;
+  scan::InstallStopSignals(control.stop);
   const auto parsed = scan::ParseCommandLine(argc, argv);
   if (const auto* exit = std::get_if<scan::EarlyExit>(&parsed)) return EarlyExitStatus(*exit);
-  return Scan(std::get<scan::ScanOptions>(parsed));
+  return Scan(std::get<scan::ScanOptions>(parsed), control);
 }

@@ -56,6 +56,7 @@ int PortLine::ReadParameter(int address, int param) {
   }
   if (!SendRequest(address, param)) return LINK_NO_REPLY;
   ReceiveReply(address);
+  if (interrupted_) return LINK_NO_REPLY;
   replyLength_ = DeclaredReplyLength(reply_);
   const int result = ValidateReplyFrame(reply_, address, param, 0);
   if (result == LINK_BAD_FRAME) SettleLine();
@@ -85,11 +86,10 @@ bool PortLine::TakeStrayInput() {
   BYTE stray[LINK_BUFFER_SIZE];
   do {
     std::memset(stray, 0, sizeof stray);
-    FrameReader reader(fd_, stray, ReplyTiming(std::chrono::milliseconds(0)));
+    FrameReader reader(fd_, stray, ReplyTiming(std::chrono::milliseconds(0)), stop_);
     const FrameEnd end = reader.Read();
-    if (end == FrameEnd::kHungUp) SetFault("read", EIO);
-    if (end == FrameEnd::kFailed) SetFault("read", reader.Error());
-    if (fault_ != LineFault::kNone) return false;
+    NoteEnd(end, reader.Error());
+    if (fault_ != LineFault::kNone || interrupted_) return false;
     if (end != FrameEnd::kComplete || !IsLateAnswer(stray, reader.Count(), -1)) return true;
     NoteLateAnswer(stray[1]);
   } while (std::chrono::steady_clock::now() < giveUp);
@@ -98,11 +98,10 @@ bool PortLine::TakeStrayInput() {
 
 void PortLine::ReceiveReply(int address) {
   ClearReplyFrame(reply_);
-  FrameReader reader(fd_, reply_, ReplyTiming(firstByteWait_));
+  FrameReader reader(fd_, reply_, ReplyTiming(firstByteWait_), stop_);
   for (;;) {
     const FrameEnd end = reader.Read();
-    if (end == FrameEnd::kHungUp) SetFault("read", EIO);
-    if (end == FrameEnd::kFailed) SetFault("read", reader.Error());
+    NoteEnd(end, reader.Error());
     if (end != FrameEnd::kComplete || !IsLateAnswer(reply_, reader.Count(), address)) return;
     NoteLateAnswer(reply_[1]);
     reader.DropFront(DeclaredReplyLength(reply_));
@@ -115,22 +114,33 @@ void PortLine::SettleLine() {
   const auto quiet = std::max(firstByteWait_, std::chrono::milliseconds(1));
   const auto giveUp = std::chrono::steady_clock::now() + kLongestSettling;
   BYTE discarded[LINK_READ_SIZE];
+  std::chrono::milliseconds quietSoFar{0};
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
-    const auto wait = std::min(quiet, left);
+    const auto wait = std::min(quiet - quietSoFar, left);
     if (wait.count() <= 0) {
       neverQuiet_ = true;
       return;
     }
-    const COMMTIMEOUTS timeouts{serial::MAXDWORD, serial::MAXDWORD, static_cast<DWORD>(wait.count()), 0, 0};
+    if (stop_.load()) {
+      interrupted_ = true;
+      return;
+    }
+    const auto slice = std::min(wait, FrameReader::kStopCheck);
+    const COMMTIMEOUTS timeouts{serial::MAXDWORD, serial::MAXDWORD, static_cast<DWORD>(slice.count()), 0, 0};
     const serial::ReadResult got = serial::ReadWithTimeouts(fd_, discarded, sizeof discarded, timeouts);
     if (got.end == serial::ReadEnd::kHungUp) return SetFault("read", EIO);
     if (got.end == serial::ReadEnd::kFailed) return SetFault("read", got.error);
-    if (got.count == 0) {
-      neverQuiet_ = wait < quiet;  // a gap cut short by the end of the wait proves no quiet
-      return;
-    }
+    quietSoFar = got.count == 0 ? quietSoFar + slice : std::chrono::milliseconds(0);
+    if (quietSoFar >= quiet) return;
   }
+}
+
+// A read that ended on the line's failure or on the stop ends the exchange with it.
+void PortLine::NoteEnd(FrameEnd end, int error) {
+  if (end == FrameEnd::kHungUp) SetFault("read", EIO);
+  if (end == FrameEnd::kFailed) SetFault("read", error);
+  if (end == FrameEnd::kStopped) interrupted_ = true;
 }
 
 void PortLine::NoteLateAnswer(int address) {

@@ -19,6 +19,7 @@
 #include "platform/wintypes.h"
 #include "protocol/identity_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/frame_reader.h"
 
 namespace scan {
 
@@ -32,7 +33,8 @@ enum class LineFault {
 class PortLine final : public CParameterSource {
  public:
   // `fd` is an open, configured terminal; the line does not own it. Once `stop` is set, no
-  // further request is sent.
+  // further request is sent and every wait on the line ends within FrameReader::kStopCheck;
+  // the exchange under way is then cut short (Interrupted).
   PortLine(int fd, const std::atomic<bool>& stop);
 
   // The window asks each address with a new link, whose buffers start zeroed: so does this.
@@ -50,7 +52,7 @@ class PortLine final : public CParameterSource {
   // The failed call and its errno, for the explanation of a fault.
   const std::string& FaultCall() const { return faultCall_; }
   int FaultError() const { return faultError_; }
-  // A request was refused because the scan is stopping.
+  // A request was refused, or an exchange cut short, because the scan is stopping.
   bool Interrupted() const { return interrupted_; }
   // After a bad frame of this address the line did not fall quiet within its longest wait:
   // data keeps coming that is no reply.
@@ -65,6 +67,7 @@ class PortLine final : public CParameterSource {
   bool TakeStrayInput();
   void ReceiveReply(int address);
   void SettleLine();
+  void NoteEnd(FrameEnd end, int error);
   void NoteLateAnswer(int address);
   void SetFault(const char* call, int error);
 

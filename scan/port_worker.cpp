@@ -6,16 +6,23 @@
 #include "scan/address_sweep.h"
 #include "scan/port_failure.h"
 #include "scan/port_line.h"
+#include "scan/port_marks.h"
 
 namespace scan {
 
 namespace {
 
-// Closes the port whichever way the scan of it ends.
+// Closes the port whichever way the scan of it ends; its mark is on the list a process that
+// must end at once lifts.
 class OpenPort {
  public:
-  explicit OpenPort(const serial::OpenedTerminal& opened) : opened_(opened) {}
-  ~OpenPort() { serial::CloseTerminal(opened_.fd, opened_.markedExclusive); }
+  explicit OpenPort(const serial::OpenedTerminal& opened) : opened_(opened) {
+    if (opened_.markedExclusive) RememberMarkedPort(opened_.fd);
+  }
+  ~OpenPort() {
+    if (opened_.markedExclusive) ForgetMarkedPort(opened_.fd);
+    serial::CloseTerminal(opened_.fd, opened_.markedExclusive);
+  }
   OpenPort(const OpenPort&) = delete;
   OpenPort& operator=(const OpenPort&) = delete;
   int Fd() const { return opened_.fd; }

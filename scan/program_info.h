@@ -11,9 +11,9 @@ const char* ProgramVersion();
 
 // Exit statuses. A usage error and a scan that could open none of its ports share 2: either
 // way nothing was searched.
-inline constexpr int kExitFound = 0;          // at least one address answered
-inline constexpr int kExitNothingFound = 1;   // ports were searched, no address answered
-inline constexpr int kExitUsage = 2;          // a malformed command line, or no port could be searched
+inline constexpr int kExitFound = 0;         // at least one address answered
+inline constexpr int kExitNothingFound = 1;  // ports were searched, no address answered
+inline constexpr int kExitUsage = 2;  // a malformed command line, no port could be searched, or no results written
 inline constexpr int kExitInterrupted = 130;  // SIGINT (128 + 2), partial results printed
 inline constexpr int kExitTerminated = 143;   // SIGTERM (128 + 15), partial results printed
 

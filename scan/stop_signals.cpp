@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "scan/port_marks.h"
+
 namespace scan {
 
 namespace {
@@ -13,15 +15,23 @@ std::atomic<int> g_caughtSignal{0};
 std::atomic<bool>* g_stop = nullptr;  // set once, before the handler is installed
 
 void OnStopSignal(int signalNumber) {
-  g_caughtSignal.store(signalNumber);
-  g_stop->store(true);
+  int first = 0;
+  if (g_caughtSignal.compare_exchange_strong(first, signalNumber)) {
+    g_stop->store(true);
+    return;
+  }
+  // The second stop: the marks go, then the signal's own action ends the program once this
+  // handler returns (the signal is blocked until then).
+  LiftPortMarks();
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
 }
 
 void Handle(int signalNumber) {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the next one of its kind takes the default action
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, stop);
   ::sigaction(signalNumber, &action, nullptr);
 }
 
@@ -30,8 +40,7 @@ void Handle(int signalNumber) {
 void InstallStopSignals(std::atomic<bool>& stop) {
   g_stop = &stop;
   ::signal(SIGPIPE, SIG_IGN);
-  Handle(SIGINT);
-  Handle(SIGTERM);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) Handle(signalNumber);
 }
 
 int CaughtStopSignal() { return g_caughtSignal.load(); }

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@ namespace {
 
 using scan::FrameEnd;
 using std::chrono::milliseconds;
+
+const std::atomic<bool> kNoStop{false};
 
 // A raw, non-blocking slave as the scan opens a port; the test writes on the master.
 class RawPty {
@@ -108,7 +111,7 @@ TEST(FrameReaderTest, ReadEndsAsTheReplyAndItsClocksSay) {
     });
     BYTE buffer[LINK_BUFFER_SIZE];
     ClearReplyFrame(buffer);
-    scan::FrameReader reader(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(c.firstByteMs)));
+    scan::FrameReader reader(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(c.firstByteMs)), kNoStop);
     const FrameEnd end = reader.Read();
     writer.join();
     EXPECT_EQ(end, c.end);
@@ -131,7 +134,7 @@ TEST(FrameReaderTest, ReplyWaitingInTheBufferIsReadByAReaderThatWokeLate) {
   FrameEnd end = FrameEnd::kFailed;
   int count = 0;
   std::thread reader([&] {
-    scan::FrameReader frames(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(200)));
+    scan::FrameReader frames(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(200)), kNoStop);
     end = frames.Read();
     count = frames.Count();
   });

@@ -288,10 +288,37 @@ TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
     EXPECT_GE(again.fd, 0);
     if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
   }
-  // The address whose exchange was under way when the stop came was asked to the end; no
-  // request went out after it.
-  EXPECT_EQ(simulator_->Requests(2).size(), static_cast<std::size_t>(report.ports[1].addressesDone));
+  // The address whose exchange was under way when the stop came does not count; no request
+  // went out after it.
+  const auto done = static_cast<std::size_t>(report.ports[1].addressesDone);
+  EXPECT_THAT(simulator_->Requests(2).size(), ::testing::AnyOf(done, done + 1));
   EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 0: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
+}
+
+// A stop does not wait for the exchange under way, however long its timeout: a silent
+// address's minute and a noisy line's wait for quiet both end at once.
+TEST_F(PortScanLineTest, StopEndsEveryWaitWhateverTheTimeout) {
+  ASSERT_TRUE(Simulate("port 1\nport 2\nnoise rate 1000\n"));
+  scan::ScanOptions options = OptionsFor(0, 255);
+  options.timeoutMs = 60000;
+  scan::ScanControl control;
+  std::chrono::steady_clock::time_point stopped;
+  std::thread stopper([&] {
+    simulator_->WaitForRequests(1, 1, std::chrono::seconds(10));
+    simulator_->WaitForRequests(2, 1, std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stopped = std::chrono::steady_clock::now();
+    control.stop = true;
+  });
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), options, control, kProgram);
+  const auto ended = std::chrono::steady_clock::now();
+  stopper.join();
+  EXPECT_LT(ended - stopped, std::chrono::seconds(1));
+  ASSERT_EQ(report.ports.size(), 2u);
+  for (const scan::PortReport& port : report.ports) {
+    EXPECT_EQ(port.status, PortStatus::kStopped);
+    EXPECT_EQ(port.addressesDone, 0);
+  }
 }
 
 TEST_F(PortScanLineTest, PortsThatCannotBeSearchedSayWhy) {

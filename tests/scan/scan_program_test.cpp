@@ -1,11 +1,19 @@
 // instrument-scan as a user runs it: the built program in a child process, its port map
 // pointing at simulated instruments on pseudo-terminals.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/serial/open_diagnostics.h"
@@ -200,11 +208,21 @@ TEST_F(ScanProgramTest, DevicePathAndAddressRangesAskExactlyWhatWasNamed) {
   EXPECT_THAT(simulator_->Requests(1), IsEmpty());
 }
 
+// Whether a pseudo-terminal still carries an exclusive mark (TIOCEXCL): on a pseudo-terminal
+// whose far side stays open a mark outlives the process that set it.
+bool IsMarkedExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);  // root opens a marked port
+  int marked = 0;
+  if (fd >= 0) ::ioctl(fd, TIOCGEXCL, &marked);
+  if (fd >= 0) ::close(fd);
+  return marked != 0;
+}
+
 TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) {
   struct Case {
     int signalNumber;
     int status;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signalNumber);
     ASSERT_TRUE(Simulate("port 1\npace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\nport 2\n"));
@@ -213,11 +231,13 @@ TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) 
       ::kill(program, c.signalNumber);
     });
     EXPECT_EQ(run.status, c.status) << run.err;
-    // Both ports closed as the program ended: another holder gets each at once.
+    // Both ports closed as the program ended: another holder gets each at once, and no mark
+    // is left behind.
     for (int com : {1, 2}) {
       const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
       EXPECT_GE(again.fd, 0) << "COM" << com << " still held";
       if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+      EXPECT_FALSE(IsMarkedExclusive(simulator_->PathOf(com))) << "COM" << com;
     }
     const Json document = Json::parse(run.out);
     ASSERT_EQ(document["ports"].size(), 2u);
@@ -227,6 +247,67 @@ TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) 
     }
     EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
     EXPECT_THAT(run.err, HasSubstr("instrument-scan: COM2 (" + simulator_->PathOf(2) + ") stopped after "));
+  }
+}
+
+// A second Ctrl-C ends the program at once, by the signal, without its results; the marks it
+// set on its ports go with it all the same. A stop comes within a second even while a read
+// waits a whole minute.
+TEST_F(ScanProgramTest, SecondCtrlCEndsAtOnceAndLeavesNoMark) {
+  ASSERT_TRUE(Simulate("port 1\nport 2\n"));
+  const ProgramRun run =
+      RunScanProgram({"--timeout", "60000", "--format", "json"}, simulator_->PortMap(), [&](pid_t program) {
+        simulator_->WaitForRequests(1, 1, std::chrono::seconds(10));
+        simulator_->WaitForRequests(2, 1, std::chrono::seconds(10));
+        // Signals of a kind do not queue: the next Ctrl-C comes once the first has been taken,
+        // while the program closes down.
+        for (int press = 0; press < 40; ++press) {
+          ::kill(program, SIGINT);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      });
+  EXPECT_EQ(run.status, 130);
+  EXPECT_THAT(run.out, IsEmpty());
+  for (int com : {1, 2}) EXPECT_FALSE(IsMarkedExclusive(simulator_->PathOf(com))) << "COM" << com;
+}
+
+TEST_F(ScanProgramTest, StopDuringAMinuteLongReadEndsWithinASecond) {
+  ASSERT_TRUE(Simulate("port 1\n"));
+  std::chrono::steady_clock::time_point signalled;
+  const ProgramRun run =
+      RunScanProgram({"--timeout", "60000", "--format", "json"}, simulator_->PortMap(), [&](pid_t program) {
+        simulator_->WaitForRequests(1, 1, std::chrono::seconds(10));
+        signalled = std::chrono::steady_clock::now();
+        ::kill(program, SIGTERM);
+      });
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+  EXPECT_EQ(run.status, 143);
+  EXPECT_EQ(Json::parse(run.out)["ports"][0]["status"], "stopped");
+}
+
+// Results that could not be written are no success: one line says why, and the status is 2.
+TEST_F(ScanProgramTest, ResultsThatCannotBeWrittenAreAnError) {
+  ASSERT_TRUE(Simulate("address 1 error 4\n"));
+  struct Case {
+    const char* name;
+    const char* redirection;
+    const char* reason;
+  } cases[] = {
+      {"a full device", "> /dev/full", "No space left on device"},
+      {"a pipe nobody reads", "| true", "Broken pipe"},
+  };
+  const std::string errors = ::testing::TempDir() + "/scan-write-errors";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string command = "set -o pipefail; INSTRUMENT_SEARCH_PORTS='" + simulator_->PortMap() + "' '" +
+                                IS_SCAN_PROGRAM + "' --addresses 0-2 2> '" + errors + "' " + c.redirection;
+    const int waited = std::system(("bash -c \"" + command + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(waited));
+    EXPECT_EQ(WEXITSTATUS(waited), 2);
+    std::ifstream written(errors);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              std::string("instrument-scan: the results could not be written to standard output: ") + c.reason + "\n");
   }
 }
 
