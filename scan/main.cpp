@@ -1,7 +1,9 @@
 // instrument-scan: every serial port at once, every address asked with the window's rules,
 // the results on stdout in a form a person or a script can read.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +31,31 @@ std::optional<std::string_view> PortSetting() {
   return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
-// The COM port map as the window builds it, its warnings and advice said in our own name.
-serial::PortMap LoadPortMap() {
+// Whether the ports to scan come from the COM port map: all of them, or some named COMn.
+bool PortsComeFromTheMap(const scan::ScanOptions& options) {
+  return options.ports.empty() || std::any_of(options.ports.begin(), options.ports.end(), [](const std::string& port) {
+           return scan::ComNumberOfPortName(port).has_value();
+         });
+}
+
+// The COM port map as the window builds it, its warnings and advice said in our own name. The
+// advice on an empty map (plug in an adapter, ...) is for a scan that takes its ports from it.
+serial::PortMap LoadPortMap(const scan::ScanOptions& options) {
   const serial::PortMap map = serial::BuildPortMap(PortSetting(), "/sys", "/dev");
   for (const std::string& warning : map.warnings) {
     serial::WriteStderrLine(std::string(scan::kProgramName) + ": warning: " + warning);
   }
+  if (!PortsComeFromTheMap(options)) return map;
   if (const auto advice = serial::AdviceForEmptyMap(map, scan::kProgramName)) serial::WriteStderrLine(*advice);
   return map;
+}
+
+// Standard output and standard error on one terminal: the table's reasons are already there.
+bool TableShowsTheReasons(const scan::ScanOptions& options) {
+  struct stat out {};
+  struct stat err {};
+  return options.format == scan::OutputFormat::kTable && ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO) &&
+         ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
 }
 
 // The results on stdout; false, with the reason on stderr, when they could not all be written
@@ -59,7 +78,7 @@ int EarlyExitStatus(const scan::EarlyExit& exit) {
 int StatusAfterSignal(int signalNumber) { return 128 + signalNumber; }
 
 int Scan(const scan::ScanOptions& options, scan::ScanControl& control) {
-  const serial::PortMap map = LoadPortMap();
+  const serial::PortMap map = LoadPortMap(options);
   const std::vector<scan::PortTarget> targets = scan::BuildPortList(options.ports, map, "/dev");
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
   if (targets.empty() && !map.discovered) {
@@ -73,7 +92,9 @@ int Scan(const scan::ScanOptions& options, scan::ScanControl& control) {
   const scan::ScanReport report = scan::RunScan(targets, options, control, scan::kProgramName);
   progress.reset();
   for (const scan::PortReport& port : report.ports) {
-    if (port.status != scan::PortStatus::kSearched) serial::WriteStderrLine(port.reason);
+    if (port.status != scan::PortStatus::kSearched && !TableShowsTheReasons(options)) {
+      serial::WriteStderrLine(port.reason);
+    }
   }
   const bool written = WriteResults(scan::FormatReport(report, options.format));
   const int signalNumber = scan::CaughtStopSignal();

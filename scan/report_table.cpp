@@ -18,12 +18,19 @@ struct AnswerLine {
   std::string rest;
 };
 
+// An instrument's text as a column of the line; one it did not give shows as a dash, so the
+// columns can be told apart ("15  TEST  —  ВЕЛТРА").
+std::string Column(const std::string& text) {
+  const std::string shown = TerminalTextOf(text);
+  return shown.empty() ? "—" : shown;
+}
+
 std::vector<AnswerLine> AnswerLines(const PortReport& port) {
   std::vector<AnswerLine> lines;
   for (const FoundInstrument& instrument : port.instruments)
     lines.push_back({.address = instrument.address,
-                     .first = TerminalTextOf(instrument.name),
-                     .rest = TerminalTextOf(instrument.date) + "  " + TerminalTextOf(instrument.maker)});
+                     .first = Column(instrument.name),
+                     .rest = Column(instrument.date) + "  " + Column(instrument.maker)});
   for (const AddressError& error : port.errors)
     lines.push_back({.address = error.address,
                      .first = "error " + std::to_string(error.result),

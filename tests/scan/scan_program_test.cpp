@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -309,6 +310,43 @@ TEST_F(ScanProgramTest, ResultsThatCannotBeWrittenAreAnError) {
     EXPECT_EQ(text,
               std::string("instrument-scan: the results could not be written to standard output: ") + c.reason + "\n");
   }
+}
+
+// Output of the program run on a new terminal (standard output and error both on it), as a
+// user at a terminal sees it.
+std::string OnATerminal(const std::string& command) {
+  int master = -1;
+  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string seen;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(master, chunk, sizeof chunk)) > 0;) seen.append(chunk, static_cast<std::size_t>(n));
+  ::close(master);
+  ::waitpid(child, nullptr, 0);
+  return seen;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A port that could not be searched says why once on a terminal that shows both the table and
+// standard error; split apart, each stream carries it. The map's advice (plug in an adapter)
+// is only for ports taken from the map.
+TEST_F(ScanProgramTest, ReasonsAndAdviceAreSaidOnceWhereTheyApply) {
+  const std::string program = std::string("'") + IS_SCAN_PROGRAM + "' --addresses 1 --port /dev/pts/no-such-port";
+  const std::string reason = "/dev/pts/no-such-port cannot be opened";
+  const std::string seen = OnATerminal("env -u INSTRUMENT_SEARCH_PORTS " + program);
+  EXPECT_EQ(CountOf(seen, reason), 1u) << seen;
+  EXPECT_EQ(CountOf(seen, "no serial port found"), 0u) << seen;
+  const ProgramRun split = RunScanProgram({"--addresses", "1", "--port", "/dev/pts/no-such-port"}, "");
+  EXPECT_EQ(CountOf(split.out, reason), 1u);
+  EXPECT_EQ(CountOf(split.err, reason), 1u);
 }
 
 // As root no open is refused, so the program runs as nobody; a new pseudo-terminal is root's,

@@ -55,6 +55,7 @@ TEST(ReportFormatTest, TableShowsEachPortThenASummary) {
             "twice.\n");
 }
 
+// A date or maker the instrument did not give shows as a dash, so the columns stay apart.
 TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
   PortReport silent;
   silent.com = 3;
@@ -64,6 +65,7 @@ TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
   lost.status = PortStatus::kLost;
   lost.reason = "/dev/pts/6 vanished during the search";
   lost.instruments = {{.address = 1, .name = "A", .date = "", .maker = ""},
+                      {.address = 2, .name = "B", .date = "", .maker = "M"},
                       {.address = 200, .name = "Long name", .date = "01.01.01", .maker = "M"}};
   lost.errors = {{.address = 7, .result = 257, .text = "bad frame"}};
   lost.lateAnswers = {40, 41};
@@ -79,13 +81,14 @@ TEST(ReportFormatTest, TableListsAddressesInOrderAndSaysWhenNothingAnswered) {
             "\n"
             "/dev/pts/6  lost\n"
             "    /dev/pts/6 vanished during the search\n"
-            "    1  A            \n"
+            "    1  A          —  —\n"
+            "    2  B          —  M\n"
             "    7  error 257  bad frame\n"
             "  200  Long name  01.01.01  M\n"
             "\n"
             "COM4  /dev/pts/7  stopped\n"
             "\n"
-            "Searched 1 of 3 ports in 1.0 s: 2 instruments, 1 error.\n"
+            "Searched 1 of 3 ports in 1.0 s: 3 instruments, 1 error.\n"
             "Answered late: /dev/pts/6 addresses 40, 41. They were asked again with a longer read; a longer --timeout "
             "saves asking twice.\n");
 }
