@@ -18,35 +18,48 @@ BYTE Checksum(const BYTE* frame, int count) {
 }  // namespace
 
 int BuildRequestFrame(BYTE* frame, int address, int command, int param, int element, const BYTE* data, int dataCount) {
-  const int length = dataCount + 4;  // command, param, element, data and checksum
-  frame[0] = 0;
-  frame[1] = LowByte(address);
-  frame[2] = LowByte(length);  // length field, low byte first
-  frame[3] = LowByte(length >> 8);
-  frame[4] = LowByte(command);
-  frame[5] = LowByte(param);
-  frame[6] = LowByte(element);
-  for (int i = 0; i < dataCount; ++i) frame[7 + i] = data[i];
-  frame[7 + dataCount] = Checksum(frame, 7 + dataCount);
-  return dataCount + 8;
+  const int length = dataCount + FRAME_OVERHEAD - FRAME_HEADER_BYTES;  // what follows the length field
+  frame[FRAME_START] = 0;
+  frame[FRAME_ADDRESS] = LowByte(address);
+  frame[FRAME_LENGTH] = LowByte(length);
+  frame[FRAME_LENGTH + 1] = LowByte(length >> 8);
+  frame[FRAME_COMMAND] = LowByte(command);
+  frame[FRAME_PARAM] = LowByte(param);
+  frame[FRAME_ELEMENT] = LowByte(element);
+  for (int i = 0; i < dataCount; ++i) frame[FRAME_DATA + i] = data[i];
+  frame[FRAME_DATA + dataCount] = Checksum(frame, FRAME_DATA + dataCount);
+  return dataCount + FRAME_OVERHEAD;
 }
 
 void ClearReplyFrame(BYTE* frame) { std::memset(frame, 0, LINK_CLEARED_REPLY_BYTES); }
 
-int DeclaredReplyLength(const BYTE* frame) { return frame[2] + 256 * frame[3] + 4; }
+int DeclaredReplyLength(const BYTE* frame) {
+  return frame[FRAME_LENGTH] + 256 * frame[FRAME_LENGTH + 1] + FRAME_HEADER_BYTES;
+}
+
+int FrameAddress(const BYTE* frame) { return frame[FRAME_ADDRESS]; }
+int FrameParam(const BYTE* frame) { return frame[FRAME_PARAM]; }
+int FrameElement(const BYTE* frame) { return frame[FRAME_ELEMENT]; }
+
+bool IsWellFormedFrame(const BYTE* frame, int count) {
+  const int length = DeclaredReplyLength(frame);
+  if (length < FRAME_OVERHEAD || length > count) return false;
+  const int verdict = ValidateReplyFrame(frame, FrameAddress(frame), FrameParam(frame), FrameElement(frame));
+  return verdict != LINK_BAD_FRAME && verdict != LINK_NO_REPLY;
+}
 
 int ValidateReplyFrame(const BYTE* frame, int address, int param, int element) {
   const int length = DeclaredReplyLength(frame);
-  if (length == 4) return LINK_NO_REPLY;
+  if (length == FRAME_HEADER_BYTES) return LINK_NO_REPLY;
   // The length field comes from the line: a frame declared longer than the buffer is refused
   // here, before the checksum reads it, so neither the checksum nor the text rules of a reply
   // accepted here ever read past the buffer.
   if (length > LINK_BUFFER_SIZE) return LINK_BAD_FRAME;
   if (Checksum(frame, length - 1) != frame[length - 1]) return LINK_BAD_FRAME;
-  if (frame[0] != 0) return LINK_BAD_FRAME;
-  if (frame[1] != address) return LINK_BAD_FRAME;
-  if (frame[5] != param) return LINK_BAD_FRAME;
-  if (frame[6] != element) return LINK_BAD_FRAME;
-  if (frame[4] == REPLY_ERROR) return frame[7];
+  if (frame[FRAME_START] != 0) return LINK_BAD_FRAME;
+  if (frame[FRAME_ADDRESS] != address) return LINK_BAD_FRAME;
+  if (frame[FRAME_PARAM] != param) return LINK_BAD_FRAME;
+  if (frame[FRAME_ELEMENT] != element) return LINK_BAD_FRAME;
+  if (frame[FRAME_COMMAND] == REPLY_ERROR) return frame[FRAME_DATA];
   return LINK_OK;
 }

@@ -9,6 +9,19 @@
 
 #include "platform/wintypes.h"
 
+// The frame layout (see protocol/instrument_link.h), byte offsets from the frame's start.
+inline constexpr int FRAME_START = 0;    // the start byte, always 0x00
+inline constexpr int FRAME_ADDRESS = 1;  // the network address
+inline constexpr int FRAME_LENGTH = 2;   // 16 bits, low byte first: the bytes that follow it
+inline constexpr int FRAME_COMMAND = 4;
+inline constexpr int FRAME_PARAM = 5;
+inline constexpr int FRAME_ELEMENT = 6;
+inline constexpr int FRAME_DATA = 7;  // the first data byte; the checksum follows the data
+// Start, address and length: what a reader needs before it knows a frame's length.
+inline constexpr int FRAME_HEADER_BYTES = 4;
+// A frame without data: the header, command, param, element and checksum.
+inline constexpr int FRAME_OVERHEAD = 8;
+
 // The reply bytes that a read may fill: a read asks for at most this many.
 inline constexpr int LINK_READ_SIZE = 256;
 // Cleared before every read, so a silent line leaves a zero length field behind; bytes from
@@ -27,6 +40,17 @@ void ClearReplyFrame(BYTE* frame);
 // The frame length that the reply's length field declares (the field plus 4); 4 for a
 // silent line. It may exceed LINK_BUFFER_SIZE: the field comes from the line.
 int DeclaredReplyLength(const BYTE* frame);
+
+// The address, param and element that a frame carries.
+int FrameAddress(const BYTE* frame);
+int FrameParam(const BYTE* frame);
+int FrameElement(const BYTE* frame);
+
+// Whether the first `count` bytes of `frame` hold a whole frame that is sound by its own
+// fields: as long as its length field declares (with room for command, param, element and
+// checksum), start byte and checksum right, a normal or an error reply of the address, param
+// and element it names. A frame meant for an exchange other than the one a read was for.
+bool IsWellFormedFrame(const BYTE* frame, int count);
 
 // Judges the reply in `frame` against the request's `address`, `param` and `element`, on the
 // buffer alone (how many bytes a read delivered plays no part), and returns the result code:

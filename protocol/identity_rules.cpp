@@ -2,18 +2,23 @@
 // text of the program.
 #include "protocol/identity_rules.h"
 
+#include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
 #include "res/resource.h"
 
 namespace {
 
-constexpr int kFirstDataByte = 7;
+// Where the identity texts' codes sit among a reply's data bytes.
+constexpr int kModelCode = FRAME_DATA;        // "ZRN" or "PVT", three bytes
+constexpr int kModelNumber = FRAME_DATA + 3;  // three bytes after the model code
+constexpr int kMakerCode = FRAME_DATA;        // "VELTRA"
+constexpr int kDateDigits = 6;                // DDMMYY, the whole data of a date reply
 
 bool IsDigit(BYTE b) { return b >= 0x30 && b <= 0x39; }
 
-// Appends the data bytes, 7 up to the one before the checksum, skipping zero bytes.
+// Appends the data bytes, up to the one before the checksum, skipping zero bytes.
 void AppendDataBytes(const BYTE* frame, int length, CString& text) {
-  for (int i = kFirstDataByte; i < length - 1; ++i) {
+  for (int i = FRAME_DATA; i < length - 1; ++i) {
     if (frame[i] != 0) text += static_cast<char>(frame[i]);
   }
 }
@@ -27,19 +32,19 @@ bool FrameHolds(const BYTE* frame, int first, const char* letters) {
   return true;
 }
 
-// Bytes 10..12 as they are, zero bytes included, so the model's name always grows by three
-// characters; data bytes after byte 12 are dropped.
+// The model number's three bytes as they are, zero bytes included, so the model's name always
+// grows by three characters; data bytes after them are dropped.
 void AppendModelNumber(const BYTE* frame, CString& name) {
-  for (int i = 10; i <= 12; ++i) name += static_cast<char>(frame[i]);
+  for (int i = kModelNumber; i < kModelNumber + 3; ++i) name += static_cast<char>(frame[i]);
 }
 
 // Both tests read the same reply, so at most one applies.
 void ApplyModelRule(const BYTE* frame, CString& name) {
-  if (FrameHolds(frame, kFirstDataByte, "ZRN")) {
+  if (FrameHolds(frame, kModelCode, "ZRN")) {
     name.LoadString(IDS_MODEL_ZRN);
     AppendModelNumber(frame, name);
   }
-  if (FrameHolds(frame, kFirstDataByte, "PVT")) {
+  if (FrameHolds(frame, kModelCode, "PVT")) {
     name.LoadString(IDS_MODEL_PVT);
     AppendModelNumber(frame, name);
   }
@@ -47,19 +52,15 @@ void ApplyModelRule(const BYTE* frame, CString& name) {
 
 // A date of exactly six digits gets its dots: 150304 becomes 15.03.04.
 void ApplyDateRule(const BYTE* frame, int length, CString& date) {
-  if (length != 14) return;
-  for (int i = 7; i <= 12; ++i) {
+  if (length != FRAME_OVERHEAD + kDateDigits) return;
+  for (int i = FRAME_DATA; i < FRAME_DATA + kDateDigits; ++i) {
     if (!IsDigit(frame[i])) return;
   }
   date = "";
-  date += static_cast<char>(frame[7]);
-  date += static_cast<char>(frame[8]);
-  date += '.';
-  date += static_cast<char>(frame[9]);
-  date += static_cast<char>(frame[10]);
-  date += '.';
-  date += static_cast<char>(frame[11]);
-  date += static_cast<char>(frame[12]);
+  for (int i = 0; i < kDateDigits; ++i) {
+    if (i == 2 || i == 4) date += '.';
+    date += static_cast<char>(frame[FRAME_DATA + i]);
+  }
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ void DateFromReply(const BYTE* frame, int length, CString& date) {
 void MakerFromReply(const BYTE* frame, int length, CString& maker) {
   maker = "";
   AppendDataBytes(frame, length, maker);
-  if (FrameHolds(frame, kFirstDataByte, "VELTRA")) maker.LoadString(IDS_MAKER);
+  if (FrameHolds(frame, kMakerCode, "VELTRA")) maker.LoadString(IDS_MAKER);
 }
 
 int IdentifyInstrument(CParameterSource& source, int address, CString& name, CString& date, CString& maker) {

@@ -11,8 +11,6 @@ namespace scan {
 
 namespace {
 
-constexpr int kHeaderBytes = 4;  // start, address and the length field
-
 // Timeouts that make ReadWithTimeouts wait up to `waitMs` for the first bytes and return as
 // soon as any are there: each wait is one ppoll, and the deadlines stay ours. A wait of 0
 // takes what is queued without waiting.
@@ -40,7 +38,7 @@ FrameReader::FrameReader(int fd, BYTE* buffer, FrameTiming timing, const std::at
 // The header first, then the frame its length field declares, never more than the window's
 // read asks for.
 int FrameReader::BytesWanted() const {
-  if (count_ < kHeaderBytes) return kHeaderBytes;
+  if (count_ < FRAME_HEADER_BYTES) return FRAME_HEADER_BYTES;
   return std::min(DeclaredReplyLength(buffer_), LINK_READ_SIZE);
 }
 

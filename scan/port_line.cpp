@@ -26,14 +26,10 @@ bool HasHungUp(int fd) {
   return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-// A complete frame with a sound start byte and checksum, addressed to another address than
-// `address` (any address, for -1): an answer that came too late for its own read.
+// A whole, sound frame addressed to another address than `address` (any address, for -1): an
+// answer that came too late for its own read.
 bool IsLateAnswer(const BYTE* frame, int count, int address) {
-  constexpr int kShortestReply = 8;  // header, command, param, element, checksum
-  const int length = DeclaredReplyLength(frame);
-  if (length < kShortestReply || length > count || frame[1] == address) return false;
-  const int verdict = ValidateReplyFrame(frame, frame[1], frame[5], frame[6]);
-  return verdict != LINK_BAD_FRAME && verdict != LINK_NO_REPLY;
+  return IsWellFormedFrame(frame, count) && FrameAddress(frame) != address;
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ bool PortLine::TakeStrayInput() {
     NoteEnd(end, reader.Error());
     if (fault_ != LineFault::kNone || interrupted_) return false;
     if (end != FrameEnd::kComplete || !IsLateAnswer(stray, reader.Count(), -1)) return true;
-    NoteLateAnswer(stray[1]);
+    NoteLateAnswer(FrameAddress(stray));
   } while (std::chrono::steady_clock::now() < giveUp);
   return true;
 }
@@ -103,7 +99,7 @@ void PortLine::ReceiveReply(int address) {
     const FrameEnd end = reader.Read();
     NoteEnd(end, reader.Error());
     if (end != FrameEnd::kComplete || !IsLateAnswer(reply_, reader.Count(), address)) return;
-    NoteLateAnswer(reply_[1]);
+    NoteLateAnswer(FrameAddress(reply_));
     reader.DropFront(DeclaredReplyLength(reply_));
   }
 }
