@@ -29,6 +29,9 @@ inline constexpr int INSTRUMENT_NO_PARAM = 3;        // request error: the param
 inline constexpr int INSTRUMENT_DATA_NOT_READY = 4;  // the data are not ready
 inline constexpr int INSTRUMENT_FAULTY = 255;        // the instrument is faulty
 
+// The network addresses of a line: 0 to LINK_ADDRESS_COUNT - 1.
+inline constexpr int LINK_ADDRESS_COUNT = 256;
+
 // The ports the probe asks for: COM1 to COM8. A port table has one element more, element 0
 // holding the count.
 inline constexpr int LINK_PORT_COUNT = 8;

@@ -1,5 +1,6 @@
 // instrument-scan: every serial port at once, every address asked with the window's rules,
 // the results on stdout in a form a person or a script can read.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,7 +76,17 @@ int EarlyExitStatus(const scan::EarlyExit& exit) {
   return exit.status;
 }
 
-int StatusAfterSignal(int signalNumber) { return 128 + signalNumber; }
+// The status of a scan that a signal stopped: 128 + the signal's number, as a shell shows it.
+int StatusAfterSignal(int signalNumber) {
+  switch (signalNumber) {
+    case SIGHUP:
+      return scan::kExitHungUp;
+    case SIGINT:
+      return scan::kExitInterrupted;
+    default:
+      return scan::kExitTerminated;
+  }
+}
 
 int Scan(const scan::ScanOptions& options, scan::ScanControl& control) {
   const serial::PortMap map = LoadPortMap(options);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/serial/open_diagnostics.h"
+#include "protocol/line_settings.h"
 
 namespace scan {
 
@@ -46,9 +47,17 @@ PortOutcome FailedOpen(const std::string& programName, const PortTarget& target,
   return {StatusOf(opened.failure), reason};
 }
 
+// "9600 baud 8N1": the line every exchange uses, as the link's settings give it. No parity and
+// one stop bit are all a line is ever set to (ConfigureRawLine offers nothing else).
+std::string LinkLine() {
+  DCB settings;
+  FillLinkLineSettings(settings);
+  return std::to_string(settings.BaudRate) + " baud " + std::to_string(settings.ByteSize) + "N1";
+}
+
 PortOutcome FailedSetup(const std::string& programName, const PortTarget& target) {
   return {PortStatus::kError, programName + ": " + serial::DeviceName(target.com, target.device) +
-                                  " cannot be set up: the device refused 9600 baud 8N1 raw"};
+                                  " cannot be set up: the device refused " + LinkLine() + " raw"};
 }
 
 PortOutcome FailedLine(const std::string& programName, const PortTarget& target, const PortLine& line, int done,

@@ -13,7 +13,8 @@ const char* ProgramVersion();
 // way nothing was searched.
 inline constexpr int kExitFound = 0;         // at least one address answered
 inline constexpr int kExitNothingFound = 1;  // ports were searched, no address answered
-inline constexpr int kExitUsage = 2;  // a malformed command line, no port could be searched, or no results written
+inline constexpr int kExitUsage = 2;     // a malformed command line, no port could be searched, or no results written
+inline constexpr int kExitHungUp = 129;  // SIGHUP (128 + 1), partial results printed
 inline constexpr int kExitInterrupted = 130;  // SIGINT (128 + 2), partial results printed
 inline constexpr int kExitTerminated = 143;   // SIGTERM (128 + 15), partial results printed
 

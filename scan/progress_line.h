@@ -17,8 +17,8 @@ namespace scan {
 std::string ProgressText(const std::string& programName, int done, int total, int found,
                          std::chrono::milliseconds elapsed);
 
-// Shows ProgressText on stderr from a thread of its own, from construction until Finish (or
-// destruction), which wipes the line so that what follows starts on a clean one.
+// Shows ProgressText on stderr from a thread of its own, from construction until destruction,
+// which wipes the line so that what follows starts on a clean one.
 class ProgressLine {
  public:
   ProgressLine(const std::string& programName, const ScanControl& control, int total);
@@ -26,9 +26,8 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void Finish();
-
  private:
+  void Finish();
   void Show(const std::string& text) const;
   void Run();
 

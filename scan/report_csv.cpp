@@ -1,7 +1,6 @@
 // The CSV rows of a scan: one per instrument, per error and per port that was not searched.
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "scan/csv_field.h"
@@ -63,15 +62,11 @@ Row PortRow(const PortReport& port) {
 // The rows of one port: its own row first when it has one, then its addresses in order,
 // instruments and errors interleaved.
 std::string PortLines(const PortReport& port) {
-  std::vector<std::pair<int, Row>> answers;
-  for (const FoundInstrument& instrument : port.instruments)
-    answers.emplace_back(instrument.address, InstrumentRow(port, instrument));
-  for (const AddressError& error : port.errors) answers.emplace_back(error.address, ErrorRow(port, error));
-  std::stable_sort(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
   std::string lines;
   if (port.status != PortStatus::kSearched) lines += Line(PortRow(port));
-  for (const auto& [address, row] : answers) lines += Line(row);
+  for (const Answer& answer : AnswersInAddressOrder(port)) {
+    lines += Line(answer.instrument ? InstrumentRow(port, *answer.instrument) : ErrorRow(port, *answer.error));
+  }
   return lines;
 }
 

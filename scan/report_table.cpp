@@ -1,7 +1,6 @@
 // The readable table of a scan. Every text passes through EscapeForTerminal: an instrument's
 // name is bytes off a wire and must not reach the terminal as control sequences.
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "scan/report_format.h"
@@ -25,17 +24,20 @@ std::string Column(const std::string& text) {
   return shown.empty() ? "—" : shown;
 }
 
+AnswerLine LineOf(const Answer& answer) {
+  if (const FoundInstrument* instrument = answer.instrument) {
+    return {.address = answer.address,
+            .first = Column(instrument->name),
+            .rest = Column(instrument->date) + "  " + Column(instrument->maker)};
+  }
+  return {.address = answer.address,
+          .first = "error " + std::to_string(answer.error->result),
+          .rest = TerminalTextOf(answer.error->text)};
+}
+
 std::vector<AnswerLine> AnswerLines(const PortReport& port) {
   std::vector<AnswerLine> lines;
-  for (const FoundInstrument& instrument : port.instruments)
-    lines.push_back({.address = instrument.address,
-                     .first = Column(instrument.name),
-                     .rest = Column(instrument.date) + "  " + Column(instrument.maker)});
-  for (const AddressError& error : port.errors)
-    lines.push_back({.address = error.address,
-                     .first = "error " + std::to_string(error.result),
-                     .rest = TerminalTextOf(error.text)});
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+  for (const Answer& answer : AnswersInAddressOrder(port)) lines.push_back(LineOf(answer));
   return lines;
 }
 

@@ -1,10 +1,13 @@
 // The command line of instrument-scan, read with CLI11. Every option's value is checked by a
 // validator of ours before CLI11 converts it, so each mistake gets one line that names the
-// option and says what it expects.
+// option and says what it expects. Each option is one row of kOptions (its names, its value's
+// placeholder, its help and what it expects), which the parser, the help text and every
+// message read; each output format is one row of kFormats.
 #include "scan/scan_options.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <functional>
@@ -13,12 +16,13 @@
 #include <utility>
 
 #include "platform/serial/port_map.h"
+#include "protocol/instrument_link.h"
 #include "scan/program_info.h"
 
 namespace scan {
 namespace {
 
-constexpr int kHighestAddress = 255;
+constexpr int kHighestAddress = LINK_ADDRESS_COUNT - 1;
 constexpr int kShortestTimeoutMs = 1;
 constexpr int kLongestTimeoutMs = 60000;
 constexpr int kMostRetries = 10;
@@ -54,8 +58,9 @@ std::variant<std::pair<int, int>, std::string> ParseAddressEntry(std::string_vie
   const std::optional<int> first = DecimalNumber(firstText);
   const std::optional<int> last = DecimalNumber(lastText);
   if (!first || !last) return "'" + std::string(entry) + "' is neither an address nor a range";
-  if (*first > kHighestAddress) return std::string(firstText) + " is above 255";
-  if (*last > kHighestAddress) return std::string(lastText) + " is above 255";
+  const std::string above = " is above " + std::to_string(kHighestAddress);
+  if (*first > kHighestAddress) return std::string(firstText) + above;
+  if (*last > kHighestAddress) return std::string(lastText) + above;
   if (*first > *last) return "the range " + std::string(entry) + " runs backwards";
   return std::pair{*first, *last};
 }
@@ -63,18 +68,6 @@ std::variant<std::pair<int, int>, std::string> ParseAddressEntry(std::string_vie
 // What is wrong with an option's value beyond not being what the option expects (often
 // nothing more: an empty text); nullopt when the value is good.
 using ValueCheck = std::function<std::optional<std::string>(const std::string&)>;
-
-// A validator whose message names what the option expects, the value given and, when the
-// check knows it, the detail: "expected ..., got '1-300' (300 is above 255)".
-CLI::Validator Expecting(const std::string& expects, ValueCheck check) {
-  return CLI::Validator(
-      [expects, check = std::move(check)](std::string& text) -> std::string {
-        const std::optional<std::string> problem = check(text);
-        if (!problem) return {};
-        return "expected " + expects + ", got '" + text + "'" + (problem->empty() ? "" : " (" + *problem + ")");
-      },
-      "");
-}
 
 ValueCheck NumberFrom(int low, int high) {
   return [low, high](const std::string& text) -> std::optional<std::string> {
@@ -96,22 +89,93 @@ std::optional<std::string> AddressListProblem(const std::string& text) {
   return error;
 }
 
-const std::pair<const char*, OutputFormat> kFormats[] = {
+struct FormatRow {
+  const char* name;
+  OutputFormat format;
+};
+
+constexpr FormatRow kFormats[] = {
     {"table", OutputFormat::kTable},
     {"json", OutputFormat::kJson},
     {"csv", OutputFormat::kCsv},
 };
 
+// "table, json or csv".
+std::string FormatNames() {
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+    if (i > 0) names += i + 1 == std::size(kFormats) ? " or " : ", ";
+    names += kFormats[i].name;
+  }
+  return names;
+}
+
+const FormatRow* FormatNamed(const std::string& text) {
+  for (const FormatRow& row : kFormats)
+    if (text == row.name) return &row;
+  return nullptr;
+}
+
 std::optional<std::string> FormatProblem(const std::string& text) {
-  for (const auto& [name, format] : kFormats)
-    if (text == name) return std::nullopt;
+  if (FormatNamed(text)) return std::nullopt;
   return "";
 }
 
-OutputFormat FormatNamed(const std::string& text) {
-  for (const auto& [name, format] : kFormats)
-    if (text == name) return format;
-  return OutputFormat::kTable;
+// One option that takes a value.
+struct OptionRow {
+  std::string names;      // as CLI11 takes them: "-p,--port"
+  std::string valueName;  // the placeholder in the help: "PORT"
+  std::string help;
+  std::string expects;  // what the value must be, in words, for every message about it
+  ValueCheck check;
+
+  // "--port": the name messages use.
+  std::string LongName() const { return names.substr(names.rfind(',') + 1); }
+};
+
+enum Option { kPort, kAddresses, kTimeout, kRetries, kFormat, kOptionCount };
+
+const std::array<OptionRow, kOptionCount>& Options() {
+  static const std::array<OptionRow, kOptionCount> rows = {{
+      {"-p,--port", "PORT",
+       "A port to search: COM1 to COM" + std::to_string(serial::kHighestMappedCom) + ", or a device path (repeatable)",
+       "COM1 to COM" + std::to_string(serial::kHighestMappedCom) + " or a device path such as /dev/ttyUSB0",
+       PortNameProblem},
+      {"-a,--addresses", "LIST", "The addresses to ask: numbers and ranges such as 1-10,20",
+       "addresses 0 to " + std::to_string(kHighestAddress) + " as numbers and ranges such as 1-10,20",
+       AddressListProblem},
+      {"-t,--timeout", "MS", "How long a silent address is waited for, in milliseconds",
+       "milliseconds from " + std::to_string(kShortestTimeoutMs) + " to " + std::to_string(kLongestTimeoutMs),
+       NumberFrom(kShortestTimeoutMs, kLongestTimeoutMs)},
+      {"-r,--retries", "N", "How many times more a silent address is asked",
+       "a number of retries from 0 to " + std::to_string(kMostRetries), NumberFrom(0, kMostRetries)},
+      {"-f,--format", "FORMAT", "The output: " + FormatNames(), FormatNames(), FormatProblem},
+  }};
+  return rows;
+}
+
+// A validator whose message names what the option expects, the value given and, when the
+// check knows it, the detail: "expected ..., got '1-300' (300 is above 255)".
+CLI::Validator Expecting(const OptionRow& row) {
+  return CLI::Validator(
+      [&row](std::string& text) -> std::string {
+        const std::optional<std::string> problem = row.check(text);
+        if (!problem) return {};
+        return "expected " + row.expects + ", got '" + text + "'" + (problem->empty() ? "" : " (" + *problem + ")");
+      },
+      "");
+}
+
+// The option of a row with its value's checks; one given twice takes its last value, as in
+// most Unix commands.
+template <typename Value>
+CLI::Option* AddOption(CLI::App& app, Option option, Value& value) {
+  const OptionRow& row = Options()[option];
+  CLI::Option* added = app.add_option(row.names, value, row.help)->type_name(row.valueName)->check(Expecting(row));
+  if constexpr (!std::is_same_v<Value, std::vector<std::string>>) {
+    added->capture_default_str()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  return added;
 }
 
 // "com3" -> "COM3"; device paths as given.
@@ -136,28 +200,16 @@ constexpr char kDescription[] =
 constexpr char kFooter[] =
     "Ports: every port of the COM port map (INSTRUMENT_SEARCH_PORTS=\"COM1=/dev/ttyUSB0 ...\", else the serial\n"
     "devices found in sysfs) unless --port names them.\n"
-    "Exit status: 0 an address answered, 1 none did, 2 a usage error or no port could be searched,\n"
-    "130 after Ctrl-C, 143 after SIGTERM. See instrument-scan(1).";
-
-// What each option expects, in words, for the messages.
-const std::string kPortExpects =
-    "COM1 to COM" + std::to_string(serial::kHighestMappedCom) + " or a device path such as /dev/ttyUSB0";
-const std::string kAddressesExpects = "addresses 0 to 255 as numbers and ranges such as 1-10,20";
-const std::string kTimeoutExpects =
-    "milliseconds from " + std::to_string(kShortestTimeoutMs) + " to " + std::to_string(kLongestTimeoutMs);
-const std::string kRetriesExpects = "a number of retries from 0 to " + std::to_string(kMostRetries);
-const std::string kFormatExpects = "table, json or csv";
+    "Exit status: 0 an address answered, 1 none did, 2 a usage error, no port could be searched or the\n"
+    "results could not be written, 129 after SIGHUP, 130 after Ctrl-C, 143 after SIGTERM.\n"
+    "See instrument-scan(1).";
 
 // A missing value: CLI11 says "--timeout: 1 required MS missing"; ours says what the option
 // expects, as a bad value's message does.
 std::string MissingValueLine(const std::string& cliMessage) {
-  const std::pair<const char*, const std::string*> options[] = {
-      {"--port", &kPortExpects},       {"--addresses", &kAddressesExpects}, {"--timeout", &kTimeoutExpects},
-      {"--retries", &kRetriesExpects}, {"--format", &kFormatExpects},
-  };
-  for (const auto& [name, expects] : options)
-    if (cliMessage.rfind(std::string(name) + ":", 0) == 0)
-      return std::string(name) + ": expected " + *expects + ", got nothing";
+  for (const OptionRow& row : Options())
+    if (cliMessage.rfind(row.LongName() + ":", 0) == 0)
+      return row.LongName() + ": expected " + row.expects + ", got nothing";
   return cliMessage;
 }
 
@@ -204,39 +256,19 @@ std::vector<int> ParseAddressList(const std::string& text, std::string& error) {
 std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* const* argv) {
   ScanOptions options;
   std::vector<std::string> ports;
-  std::string addresses = "0-255";
-  std::string format = "table";
-  // An option given twice takes its last value, as in most Unix commands.
-  constexpr auto kLastWins = CLI::MultiOptionPolicy::TakeLast;
+  std::string addresses = "0-" + std::to_string(kHighestAddress);
+  std::string format = kFormats[0].name;
 
   CLI::App app(kDescription, kProgramName);
   app.footer(kFooter);
   // Extras are reported by us, in the same one-line form as the other mistakes.
   app.allow_extras();
   app.set_version_flag("-V,--version", std::string(kProgramName) + " " + ProgramVersion());
-  app.add_option("-p,--port", ports, "A port to search: COM1 to COM8, or a device path (repeatable)")
-      ->type_name("PORT")
-      ->check(Expecting(kPortExpects, PortNameProblem));
-  app.add_option("-a,--addresses", addresses, "The addresses to ask: numbers and ranges such as 1-10,20")
-      ->type_name("LIST")
-      ->check(Expecting(kAddressesExpects, AddressListProblem))
-      ->capture_default_str()
-      ->multi_option_policy(kLastWins);
-  app.add_option("-t,--timeout", options.timeoutMs, "How long a silent address is waited for, in milliseconds")
-      ->type_name("MS")
-      ->check(Expecting(kTimeoutExpects, NumberFrom(kShortestTimeoutMs, kLongestTimeoutMs)))
-      ->capture_default_str()
-      ->multi_option_policy(kLastWins);
-  app.add_option("-r,--retries", options.retries, "How many times more a silent address is asked")
-      ->type_name("N")
-      ->check(Expecting(kRetriesExpects, NumberFrom(0, kMostRetries)))
-      ->capture_default_str()
-      ->multi_option_policy(kLastWins);
-  app.add_option("-f,--format", format, "The output: table, json or csv")
-      ->type_name("FORMAT")
-      ->check(Expecting(kFormatExpects, FormatProblem))
-      ->capture_default_str()
-      ->multi_option_policy(kLastWins);
+  AddOption(app, kPort, ports);
+  AddOption(app, kAddresses, addresses);
+  AddOption(app, kTimeout, options.timeoutMs);
+  AddOption(app, kRetries, options.retries);
+  AddOption(app, kFormat, format);
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
 
   try {
@@ -261,7 +293,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   std::string unused;
   options.ports = CanonicalPortList(ports);
   options.addresses = ParseAddressList(addresses, unused);
-  options.format = FormatNamed(format);
+  options.format = FormatNamed(format)->format;
   return options;
 }
 

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/line_settings.h"
+
 namespace scan {
 
 enum class OutputFormat { kTable, kJson, kCsv };
@@ -15,9 +17,9 @@ struct ScanOptions {
   // As given with --port, in order, repeats dropped: "COMn" (n 1..8, written in capitals
   // whatever case was typed) or a device path. Empty: every port of the COM port map.
   std::vector<std::string> ports;
-  std::vector<int> addresses;  // ascending, no duplicates, each 0..255 (default 0..255)
-  int timeoutMs = 200;         // a silent address's read ends after this long
-  int retries = 0;             // a silent address is asked this many times more
+  std::vector<int> addresses;  // ascending, no duplicates, each 0..LINK_ADDRESS_COUNT - 1 (default all)
+  int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin
+  int retries = 0;                                       // a silent address is asked this many times more
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line
 };

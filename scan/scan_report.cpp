@@ -26,6 +26,16 @@ const char* StatusName(PortStatus status) {
   return "error";
 }
 
+std::vector<Answer> AnswersInAddressOrder(const PortReport& port) {
+  std::vector<Answer> answers;
+  for (const FoundInstrument& instrument : port.instruments)
+    answers.push_back({.address = instrument.address, .instrument = &instrument});
+  for (const AddressError& error : port.errors) answers.push_back({.address = error.address, .error = &error});
+  std::stable_sort(answers.begin(), answers.end(),
+                   [](const Answer& a, const Answer& b) { return a.address < b.address; });
+  return answers;
+}
+
 namespace {
 
 // Something sits at an address of this port: an instrument, an error reply or a frame that

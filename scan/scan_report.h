@@ -49,6 +49,17 @@ struct PortReport {
   int addressesDone = 0;                     // addresses asked so far
 };
 
+// One address of a port that answered: an instrument or an error, exactly one of the two.
+struct Answer {
+  int address = 0;
+  const FoundInstrument* instrument = nullptr;
+  const AddressError* error = nullptr;
+};
+
+// The port's instruments and errors together in address order (an instrument before an error
+// of the same address); the pointers are into `port`.
+std::vector<Answer> AnswersInAddressOrder(const PortReport& port);
+
 struct ScanReport {
   std::vector<PortReport> ports;  // in the order the ports were named
   long long elapsedMs = 0;

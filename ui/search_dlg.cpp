@@ -47,7 +47,7 @@ BOOL CSearchDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   // The position stays at the control's initial 0.
-  SendToProgress(PBM_SETRANGE, 0, MAKELPARAM(0, 2 * SEARCH_ADDRESSES_PER_PORT));
+  SendToProgress(PBM_SETRANGE, 0, MAKELPARAM(0, 2 * LINK_ADDRESS_COUNT));
   SendToProgress(PBM_SETSTEP, 1, 0);
 
   m_port = 0;

@@ -10,7 +10,6 @@
 
 inline constexpr UINT_PTR SEARCH_TIMER_ID = 1;
 inline constexpr UINT SEARCH_TIMER_PERIOD_MS = 300;
-inline constexpr int SEARCH_ADDRESSES_PER_PORT = 256;
 
 class CSearchDlg : public CDialog {
  public:

@@ -22,7 +22,7 @@ void CSearchDlg::OnStart() {
   }
 
   // At most 8 ports: the maximum, 2048, fits the 16-bit high word.
-  SendToProgress(PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(m_portCount * SEARCH_ADDRESSES_PER_PORT)));
+  SendToProgress(PBM_SETRANGE, 0, MAKELPARAM(0, static_cast<WORD>(m_portCount * LINK_ADDRESS_COUNT)));
   SendToProgress(PBM_SETPOS, 0, 0);
   SendToProgress(PBM_SETSTEP, 1, 0);
 
@@ -110,7 +110,7 @@ void CSearchDlg::LogPollResult(const CInstrumentLink& link, int result) {
 }
 
 void CSearchDlg::AdvanceAddress() {
-  if (m_address == SEARCH_ADDRESSES_PER_PORT - 1) {
+  if (m_address == LINK_ADDRESS_COUNT - 1) {
     if (m_found == 0) {
       AppendText(IDS_NONE_FOUND);
       UpdateData(FALSE);

@@ -107,6 +107,9 @@ void TerminalBackend::TextChanged(window::Window& control) {
   ControlPeer* peer = ControlPeerOf(control);
   if (!peer || !peer->pane) return;
   peer->pane->ShowText(control.Text());
+  // The program's only edit that shows text in a pane is the main window's log, and the main
+  // window is the one dialog without an owner (the About box is owned by it): its text is what
+  // is printed to standard output when the terminal is handed back.
   if (control.Parent() && !control.Parent()->Owner()) keptLog_ = control.Text();
 }
 
