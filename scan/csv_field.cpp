@@ -1,7 +1,7 @@
 #include "scan/csv_field.h"
 
+#include "platform/text/utf8.h"
 #include "scan/terminal_text.h"
-#include "scan/utf8_sequence.h"
 
 namespace scan {
 namespace {

@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/text/utf8.h"
 #include "scan/shown_text.h"
-#include "scan/utf8_sequence.h"
 
 namespace scan {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
 std::string HexEscape(unsigned value) {
   char escape[8];
@@ -27,7 +25,7 @@ std::string EscapeForTerminal(std::string_view utf8) {
     const std::string_view bytes = utf8.substr(0, sequence.length);
     if (!sequence.codePoint) {
       for (const char byte : bytes) shown += HexEscape(static_cast<unsigned char>(byte));
-    } else if (IsControl(*sequence.codePoint)) {
+    } else if (IsControlCharacter(*sequence.codePoint)) {
       shown += HexEscape(static_cast<unsigned>(*sequence.codePoint));
     } else if (*sequence.codePoint == U'\\') {
       shown += "\\\\";

@@ -2,6 +2,7 @@
 
 #include "platform/text/codepage1251.h"
 #include "platform/text/edit_lines.h"
+#include "platform/text/utf8.h"
 
 namespace terminal {
 
@@ -9,31 +10,11 @@ namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 char32_t ScreenCharacter(unsigned char byte) {
   const char32_t c = Cp1251ToUnicode(byte);
-  return IsControl(c) ? kReplacement : c;
+  return IsControlCharacter(c) ? kReplacement : c;
 }
 
 std::u32string CaptionText(std::string_view cp1251) {

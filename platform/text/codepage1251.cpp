@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/text/utf8.h"
+
 namespace {
 
 // Unicode code points of bytes 0x80..0xFF. The code page leaves 0x98 undefined; like the
@@ -24,48 +26,6 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at `pos`; a malformed one yields U+FFFD and moves one byte on.
-char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(pos);
-  const int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  if (extra == 0) {
-    ++pos;
-    return lead;
-  }
-  if (extra < 0 || pos + static_cast<std::size_t>(extra) >= utf8.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  char32_t cp = lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  }
-  pos += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
 
 }  // namespace
 
@@ -96,9 +56,11 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
 
 std::string Utf8ToCp1251(std::string_view utf8) {
   std::string out;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const int byte = UnicodeToCp1251(NextCodePoint(utf8, pos));
+  while (!utf8.empty()) {
+    const Utf8Sequence sequence = FirstUtf8Sequence(utf8);
+    const int byte = sequence.codePoint ? UnicodeToCp1251(*sequence.codePoint) : -1;
     out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+    utf8.remove_prefix(sequence.length);
   }
   return out;
 }

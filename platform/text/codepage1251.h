@@ -11,5 +11,5 @@ int UnicodeToCp1251(char32_t codePoint);
 
 std::u16string Cp1251ToUtf16(std::string_view cp1251);
 std::string Cp1251ToUtf8(std::string_view cp1251);
-// Characters the code page lacks become '?'.
+// Characters the code page lacks, and each sequence that is not valid UTF-8, become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);

@@ -1,14 +1,13 @@
-// The one strict UTF-8 decoder of instrument-scan's output. The terminal escapes and the CSV's
-// replacement of bytes that are not UTF-8 both read text through it, so they agree on what is
-// valid.
+// UTF-8, once for the whole tree: a strict decoder, the encoder, and which characters are
+// control characters. Whatever decides what may reach a terminal (the terminal window, the
+// scan's table) or whether a text is valid (the scan's CSV, the code page conversion) reads
+// text through these, so they all agree.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace scan {
 
 // What the bytes at the start of a text hold.
 struct Utf8Sequence {
@@ -24,7 +23,12 @@ struct Utf8Sequence {
 // subpart", which is also what nlohmann/json replaces with one U+FFFD.
 Utf8Sequence FirstUtf8Sequence(std::string_view text);
 
-// `text` with each invalid sequence replaced by U+FFFD, as the JSON document writes it.
+// `text` with each invalid sequence replaced by U+FFFD (as nlohmann/json writes it).
 std::string ValidUtf8(std::string_view text);
 
-}  // namespace scan
+// Appends `codePoint` (at most U+10FFFF) in one to four bytes.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// C0 (U+0000..U+001F), DEL and C1 (U+0080..U+009F): characters that steer a terminal instead
+// of showing.
+bool IsControlCharacter(char32_t codePoint);
