@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "platform/signal_action.h"
 #include "scan/port_marks.h"
 
 namespace scan {
@@ -27,20 +28,15 @@ void OnStopSignal(int signalNumber) {
   ::raise(signalNumber);
 }
 
-void Handle(int signalNumber) {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, stop);
-  ::sigaction(signalNumber, &action, nullptr);
-}
-
 }  // namespace
 
 void InstallStopSignals(std::atomic<bool>& stop) {
   g_stop = &stop;
   ::signal(SIGPIPE, SIG_IGN);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) Handle(signalNumber);
+  // One stop at a time: each blocks the others while its handler runs.
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    platform::SetSignalHandler(signalNumber, OnStopSignal, 0, {SIGINT, SIGTERM, SIGHUP});
+  }
 }
 
 int CaughtStopSignal() { return g_caughtSignal.load(); }

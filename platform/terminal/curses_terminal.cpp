@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
@@ -12,8 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/terminal/stderr_capture.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace terminal {
 
@@ -25,95 +26,18 @@ using std::chrono::milliseconds;
 constexpr int kEscapeDelayMs = 25;
 constexpr char kMenuKeySequence[] = "[29~";
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-// Process-wide, for the signal handlers: one terminal is taken over at a time.
-int g_signalPipe[2] = {-1, -1};
+// Process-wide, for the exit handler: one terminal is taken over at a time.
 CursesTerminal* g_active = nullptr;
-int g_outputFd = -1;
-int g_inputFd = -1;
-struct termios g_savedModes;
-bool g_haveSavedModes = false;
-char g_restoreBytes[256];
-std::size_t g_restoreLength = 0;
-struct sigaction g_previousEnding[std::size(kEndingSignals)];
-struct sigaction g_cursesWindowChange;
 
-void OnEndingSignal(int signal) {
-  const int saved = errno;
-  const auto byte = static_cast<unsigned char>(signal);
-  if (g_signalPipe[1] >= 0) (void)!write(g_signalPipe[1], &byte, 1);
-  errno = saved;
-}
-
-// ncurses notes the new size in its own handler; the byte wakes the wait, which then asks it.
-void OnWindowChange(int signal) {
-  OnEndingSignal(signal);
-  const auto previous = g_cursesWindowChange.sa_handler;
-  if (!(g_cursesWindowChange.sa_flags & SA_SIGINFO) && previous != SIG_DFL && previous != SIG_IGN &&
-      previous != OnWindowChange) {
-    g_cursesWindowChange.sa_handler(signal);
+// The bytes that hand the terminal back when a crash leaves no time for ncurses: mouse reports
+// off, attributes reset, keypad mode left, the cursor shown, the alternate screen left.
+std::string CrashRestoreBytes() {
+  std::string bytes = "\033[?1006l\033[?1000l";
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+    const char* value = tigetstr(name);
+    if (value != nullptr && value != reinterpret_cast<char*>(-1)) bytes += value;
   }
-}
-
-// A crash: hand the terminal back with async-signal-safe calls only, show what was written to
-// standard error meanwhile (the crash's own message too), then die of the signal.
-void OnFatalSignal(int signal) {
-  if (g_outputFd >= 0 && g_restoreLength > 0) (void)!write(g_outputFd, g_restoreBytes, g_restoreLength);
-  if (g_haveSavedModes) tcsetattr(g_inputFd, TCSANOW, &g_savedModes);
-  EndStderrCaptureInSignalHandler();
-  raise(signal);
-}
-
-void AppendCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  const std::size_t length = std::strlen(value);
-  if (g_restoreLength + length >= sizeof g_restoreBytes) return;
-  std::memcpy(g_restoreBytes + g_restoreLength, value, length);
-  g_restoreLength += length;
-}
-
-void PrepareCrashRestore(int inputFd, int outputFd) {
-  g_inputFd = inputFd;
-  g_outputFd = outputFd;
-  g_restoreLength = 0;
-  static constexpr char kMouseOff[] = "\033[?1006l\033[?1000l";
-  std::memcpy(g_restoreBytes, kMouseOff, sizeof kMouseOff - 1);
-  g_restoreLength = sizeof kMouseOff - 1;
-  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
-}
-
-void InstallSignalHandlers() {
-  if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) g_signalPipe[0] = g_signalPipe[1] = -1;
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    struct sigaction action {};
-    action.sa_handler = OnEndingSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(kEndingSignals[i], &action, &g_previousEnding[i]);
-  }
-  struct sigaction windowChange {};
-  windowChange.sa_handler = OnWindowChange;
-  sigemptyset(&windowChange.sa_mask);
-  struct sigaction current {};
-  sigaction(SIGWINCH, nullptr, &current);
-  // Ours already (a terminal taken over again without being handed back): keep what it chains to.
-  if (current.sa_handler != OnWindowChange) g_cursesWindowChange = current;
-  sigaction(SIGWINCH, &windowChange, nullptr);
-  for (const int signal : kFatalSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
-
-void RemoveSignalHandlers() {
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    sigaction(kEndingSignals[i], &g_previousEnding[i], nullptr);
-  for (const int signal : kFatalSignals) std::signal(signal, SIG_DFL);
+  return bytes;
 }
 
 void RestoreAtExit() {
@@ -209,7 +133,11 @@ CursesTerminal::CursesTerminal(std::FILE* input, std::FILE* output, const char* 
     problem_ = "TERM is not set, so the terminal's type is unknown";
     return;
   }
-  g_haveSavedModes = tcgetattr(inputFd_, &g_savedModes) == 0;
+  CrashRestore restore;
+  restore.inputFd = inputFd_;
+  restore.outputFd = fileno(output);
+  restore.haveModes = tcgetattr(inputFd_, &restore.modes) == 0;
+  KeepProcessHandlers();
   screen_ = newterm(type, output, input);
   if (screen_ == nullptr) {
     problem_ = std::string("the terminal type \"") + type + "\" is unknown";
@@ -234,8 +162,9 @@ CursesTerminal::CursesTerminal(std::FILE* input, std::FILE* output, const char* 
   set_escdelay(kEscapeDelayMs);
   mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
   mouseinterval(0);
-  PrepareCrashRestore(inputFd_, fileno(output));
-  InstallSignalHandlers();
+  const std::string restoreBytes = CrashRestoreBytes();
+  restore.bytes = restoreBytes;
+  TakeOverSignals(restore);
   g_active = this;
   // Standard error on this terminal would write over the picture: it is kept until Restore().
   if (StderrIsTerminal(inputFd_) || StderrIsTerminal(fileno(output))) BeginStderrCapture();
@@ -250,9 +179,8 @@ void CursesTerminal::Restore() {
   endwin();
   delscreen(screen_);
   screen_ = nullptr;
-  RemoveSignalHandlers();
+  HandBackSignals();
   if (g_active == this) g_active = nullptr;
-  g_restoreLength = 0;
   EndStderrCapture();
 }
 
@@ -347,11 +275,11 @@ std::optional<InputEvent> CursesTerminal::WaitForInput(std::optional<millisecond
     int waitMs = -1;
     if (deadline)
       waitMs = static_cast<int>(std::max<long long>(std::chrono::ceil<milliseconds>(*deadline - Now()).count(), 0));
-    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{inputFd_, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
     const int ready = poll(fds, 2, waitMs);
     if (ready < 0 && errno != EINTR) return std::nullopt;
     unsigned char signal = 0;
-    while (g_signalPipe[0] >= 0 && read(g_signalPipe[0], &signal, 1) == 1) {
+    while (SignalPipe() >= 0 && read(SignalPipe(), &signal, 1) == 1) {
       if (signal != SIGWINCH) return InputEvent{.key = Key::kSignal, .signal = signal};
     }
     // A resize interrupts the wait; ncurses then reports it as a key.

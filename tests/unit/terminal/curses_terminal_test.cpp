@@ -242,6 +242,34 @@ TEST_F(CursesTerminalTest, DrawsCyrillicAsUtf8WithoutALocaleAndHandsTheTerminalB
   EXPECT_TRUE(WaitForDrawn("1000l")) << "mouse reports off";
 }
 
+void SomeHandler(int) {}
+
+// Handing the terminal back puts back the handlers the process had before, SIGWINCH's (which
+// ncurses had replaced) and the fatal signals' included, not the defaults.
+TEST_F(CursesTerminalTest, HandingTheTerminalBackRestoresTheHandlersThatWereThere) {
+  screen_.reset();
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGSEGV, SIGABRT};
+  struct sigaction before[std::size(signals)];
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    struct sigaction ours {};
+    ours.sa_handler = SomeHandler;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signals[i], &ours, &before[i]);
+  }
+  screen_.emplace(input_, output_, "xterm-256color");
+  ASSERT_TRUE(screen_->Ready());
+  struct sigaction during {};
+  sigaction(SIGINT, nullptr, &during);
+  EXPECT_NE(during.sa_handler, SomeHandler) << "the terminal's own while it is taken over";
+  screen_->Restore();
+  for (std::size_t i = 0; i < std::size(signals); ++i) {
+    SCOPED_TRACE(signals[i]);
+    struct sigaction after {};
+    sigaction(signals[i], &before[i], &after);
+    EXPECT_EQ(after.sa_handler, SomeHandler);
+  }
+}
+
 TEST_F(CursesTerminalTest, AfterForgettingTheScreenTheSamePictureIsDrawnWhole) {
   terminal::ScreenGrid grid(80, 24);
   grid.Write(2, 1, U"Поиск приборов ВАРНИСТ");
