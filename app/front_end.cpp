@@ -4,27 +4,29 @@
 
 namespace {
 
-constexpr const char* kNotATerminal = "there is no terminal to draw in";
-
-FrontEndChoice Window(const std::function<std::string()>& displayProblem) {
-  std::string problem = displayProblem();
-  if (!problem.empty()) return {FrontEnd::kNone, std::move(problem)};
-  return {FrontEnd::kWindow, {}};
+FrontEndChoice Forced(std::string_view asked, const Surroundings& surroundings) {
+  if (asked == "qt") {
+    const std::string display = surroundings.displayProblem();
+    if (display.empty()) return {FrontEnd::kWindow, {}};
+    return {FrontEnd::kNone,
+            "INSTRUMENT_SEARCH_UI=qt, but no display (" + display + "): start it in a graphical session"};
+  }
+  if (asked == "terminal") {
+    if (surroundings.terminalProblem.empty()) return {FrontEnd::kTerminal, {}};
+    return {FrontEnd::kNone, "INSTRUMENT_SEARCH_UI=terminal, but no terminal (" + surroundings.terminalProblem + ")"};
+  }
+  return {FrontEnd::kNone, "INSTRUMENT_SEARCH_UI must be \"qt\" or \"terminal\", not \"" + std::string(asked) + "\""};
 }
 
 }  // namespace
 
-FrontEndChoice ChooseFrontEnd(const char* forced, const std::function<std::string()>& displayProblem, bool onTerminal) {
+FrontEndChoice ChooseFrontEnd(const char* forced, const Surroundings& surroundings) {
   const std::string_view asked = forced ? forced : "";
-  if (asked == "qt") return Window(displayProblem);
-  if (asked == "terminal") {
-    if (!onTerminal) return {FrontEnd::kNone, std::string("INSTRUMENT_SEARCH_UI=terminal, but ") + kNotATerminal};
-    return {FrontEnd::kTerminal, {}};
-  }
-  if (!asked.empty()) {
-    return {FrontEnd::kNone, "INSTRUMENT_SEARCH_UI must be \"qt\" or \"terminal\", not \"" + std::string(asked) + "\""};
-  }
-  FrontEndChoice window = Window(displayProblem);
-  if (window.frontEnd == FrontEnd::kNone && onTerminal) return {FrontEnd::kTerminal, {}};
-  return window;
+  if (!asked.empty()) return Forced(asked, surroundings);
+  const std::string display = surroundings.seenDisplayProblem();
+  if (display.empty()) return {FrontEnd::kWindow, {}};
+  if (surroundings.terminalProblem.empty()) return {FrontEnd::kTerminal, {}};
+  return {FrontEnd::kNone, "no display (" + display + ") and no terminal (" + surroundings.terminalProblem +
+                               "): start it in a graphical session, or in a terminal (over SSH: ssh -t host "
+                               "instrument-search)"};
 }

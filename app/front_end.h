@@ -1,5 +1,5 @@
-// Which front end shows the program's windows: the Qt window when a display can be reached,
-// else the terminal when there is one to draw in (terminal::CanDrawInTerminal); INSTRUMENT_SEARCH_UI=qt|terminal
+// Which front end shows the program's windows: the Qt window when a display that someone sees
+// can be reached, else the terminal when there is one to draw in; INSTRUMENT_SEARCH_UI=qt|terminal
 // forces one.
 #pragma once
 
@@ -13,6 +13,16 @@ struct FrontEndChoice {
   std::string problem;  // for kNone: one line saying why nothing can show the program
 };
 
-// `forced`: the value of INSTRUMENT_SEARCH_UI (null or empty: choose). `displayProblem` says
-// why no display can be reached (empty: one can); it is asked only when the choice needs it.
-FrontEndChoice ChooseFrontEnd(const char* forced, const std::function<std::string()>& displayProblem, bool onTerminal);
+// What the program finds around it. Each text is empty when the thing is there, else says in a
+// few words why not ("DISPLAY is not set"). The displays are asked only when the choice needs
+// them: connecting to one takes time.
+struct Surroundings {
+  // Any display the toolkit can start on (offscreen too): enough when the window is asked for.
+  std::function<std::string()> displayProblem;
+  // A display that shows the window to someone (not offscreen or minimal): needed to choose it.
+  std::function<std::string()> seenDisplayProblem;
+  std::string terminalProblem;
+};
+
+// `forced`: the value of INSTRUMENT_SEARCH_UI (null or empty: choose).
+FrontEndChoice ChooseFrontEnd(const char* forced, const Surroundings& surroundings);

@@ -21,8 +21,12 @@ CSearchApp theApp;
 int main(int argc, char** argv) {
   const char* programName = argc > 0 ? argv[0] : "instrument-search";
   qt_window::PrepareProcess();
-  const FrontEndChoice choice =
-      ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), qt_window::DisplayProblem, terminal::CanDrawInTerminal());
+  const Surroundings surroundings{
+      .displayProblem = [] { return qt_window::DisplayProblem(qt_window::Displays::kAny); },
+      .seenDisplayProblem = [] { return qt_window::DisplayProblem(qt_window::Displays::kSeen); },
+      .terminalProblem = terminal::TerminalProblem(),
+  };
+  const FrontEndChoice choice = ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), surroundings);
   switch (choice.frontEnd) {
     case FrontEnd::kWindow:
       return qt_window::RunProgram(programName);

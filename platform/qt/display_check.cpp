@@ -43,20 +43,24 @@ bool XServerAnswers() {
 
 std::string X11Problem() {
   const std::string display = Env("DISPLAY");
-  if (display.empty()) return "no display: DISPLAY is not set (start it in a graphical session)";
+  if (display.empty()) return "DISPLAY is not set";
   if (!XServerAnswers()) return "cannot open the display \"" + display + "\"";
   return {};
 }
 
 std::string WaylandProblem() {
-  if (Env("WAYLAND_DISPLAY").empty()) return "no display: WAYLAND_DISPLAY is not set";
+  if (Env("WAYLAND_DISPLAY").empty()) return "WAYLAND_DISPLAY is not set";
   return {};
 }
 
-std::string PlatformProblem(std::string_view platform) {
+std::string PlatformProblem(std::string_view platform, Displays displays) {
   if (platform == "xcb") return X11Problem();
   if (platform.starts_with("wayland")) return WaylandProblem();
-  return {};  // offscreen, vnc, framebuffers: nothing to check beforehand
+  // offscreen draws into memory, minimal nowhere: the toolkit starts, and nobody sees a window.
+  if (displays == Displays::kSeen && (platform == "offscreen" || platform == "minimal")) {
+    return "QT_QPA_PLATFORM=" + std::string(platform) + " shows no window";
+  }
+  return {};  // vnc, framebuffers: nothing to check beforehand
 }
 
 const char* ProgramName() { return program_invocation_short_name; }
@@ -76,7 +80,7 @@ void QuietFatalHandler(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
-std::string DisplayProblem() {
+std::string DisplayProblem(Displays displays) {
   // QT_QPA_PLATFORM may list several platforms (";"), each with options after ":".
   std::string platforms = Env("QT_QPA_PLATFORM");
   if (platforms.empty()) platforms = "xcb";
@@ -85,7 +89,7 @@ std::string DisplayProblem() {
   while (!rest.empty()) {
     const std::string_view entry = rest.substr(0, rest.find(';'));
     rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
-    const std::string problem = PlatformProblem(entry.substr(0, entry.find(':')));
+    const std::string problem = PlatformProblem(entry.substr(0, entry.find(':')), displays);
     if (problem.empty()) return {};
     if (first.empty()) first = problem;
   }

@@ -6,8 +6,14 @@
 
 namespace qt_window {
 
-// Empty when a display is reachable or none is needed (offscreen); otherwise one line saying why not.
-std::string DisplayProblem();
+enum class Displays {
+  kAny,   // any platform the toolkit can start on, offscreen and minimal included
+  kSeen,  // only one that shows the window to someone: offscreen and minimal count as no display
+};
+
+// Empty when a display of the kind asked for is reachable (or, for kAny, none is needed);
+// otherwise why not, in a few words without a line break ("DISPLAY is not set").
+std::string DisplayProblem(Displays displays);
 
 // From now on a fatal toolkit error is one line on standard error and exit status 1, not an abort.
 void ExitQuietlyOnToolkitFailure();

@@ -47,6 +47,9 @@ std::pair<int, int> Origin(const DialogPeer& peer, ScreenSize size) {
   return {std::max((size.columns - peer.layout.width) / 2, 0), std::max((size.rows - peer.layout.height) / 2, 0)};
 }
 
+// Whether a terminal of `size` shows dialogs that need `needed`.
+bool Fits(ScreenSize size, ScreenSize needed) { return size.columns >= needed.columns && size.rows >= needed.rows; }
+
 // The edit that scroll keys move: the focused one, else the dialog's first.
 TextPane* ScrollTarget(const window::Window& dialog) {
   const window::Window* focus = dialog.Focus();
@@ -211,6 +214,9 @@ void TerminalBackend::Handle(const InputEvent& event) {
   }
   if (event.key == Key::kRepaint) terminal_.ForgetShown();
   if (event.key == Key::kResize || event.key == Key::kRepaint || running_.empty()) return;
+  // A dialog the terminal is too small to show takes no input but Escape, which closes it as
+  // always: a key must not act on what nobody sees.
+  if (event.key != Key::kEscape && !Fits(terminal_.Size(), NeededSize())) return;
   window::Window* dialog = window::WindowOf(running_.back());
   if (dialog) HandleDialogInput(*dialog, event);
 }
@@ -363,27 +369,32 @@ std::string TerminalBackend::KeptLog() const {
   return text;
 }
 
-ScreenGrid TerminalBackend::Picture() {
-  const ScreenSize size = terminal_.Size();
-  ScreenGrid grid(size.columns, size.rows);
-  std::vector<const window::Window*> shown;
-  int neededColumns = 0;
-  int neededRows = 0;
+ScreenSize TerminalBackend::NeededSize() const {
+  ScreenSize needed{0, 0};
   for (const HWND handle : running_) {
     const window::Window* dialog = window::WindowOf(handle);
     if (const DialogPeer* peer = dialog ? DialogPeerOf(*dialog) : nullptr) {
-      shown.push_back(dialog);
-      neededColumns = std::max(neededColumns, peer->layout.width);
-      neededRows = std::max(neededRows, peer->layout.height);
+      needed.columns = std::max(needed.columns, peer->layout.width);
+      needed.rows = std::max(needed.rows, peer->layout.height);
     }
   }
-  if (size.columns < neededColumns || size.rows < neededRows) {
-    grid.Write(0, 0, TooSmallMessage(neededColumns, neededRows, size.columns, size.rows));
+  return needed;
+}
+
+ScreenGrid TerminalBackend::Picture() {
+  const ScreenSize size = terminal_.Size();
+  ScreenGrid grid(size.columns, size.rows);
+  const ScreenSize needed = NeededSize();
+  if (!Fits(size, needed)) {
+    grid.Write(0, 0, TooSmallMessage(needed.columns, needed.rows, size.columns, size.rows));
     return grid;
   }
-  for (const window::Window* dialog : shown) {
-    const auto [x, y] = Origin(*DialogPeerOf(*dialog), size);
-    DrawDialog(grid, *dialog, x, y);
+  for (const HWND handle : running_) {
+    const window::Window* dialog = window::WindowOf(handle);
+    if (const DialogPeer* peer = dialog ? DialogPeerOf(*dialog) : nullptr) {
+      const auto [x, y] = Origin(*peer, size);
+      DrawDialog(grid, *dialog, x, y);
+    }
   }
   return grid;
 }

@@ -47,6 +47,8 @@ class TerminalBackend final : public window::Backend {
   std::chrono::microseconds LargestTickLateness() const { return largestLateness_; }
 
  private:
+  // The columns and rows the running dialogs need, the largest of each.
+  ScreenSize NeededSize() const;
   // The running dialogs as the terminal shows them now, or the line asking for a bigger one.
   ScreenGrid Picture();
   void RunOnce(HWND loopDialog);

@@ -25,13 +25,13 @@ void PrintLog(const std::string& log) {
 
 }  // namespace
 
-bool CanDrawInTerminal() {
-  if (!isatty(STDIN_FILENO)) return false;
-  if (isatty(STDOUT_FILENO)) return true;
+std::string TerminalProblem() {
+  if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
+  if (isatty(STDOUT_FILENO)) return {};
   const int tty = open(kControllingTerminal, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (tty < 0) return false;
+  if (tty < 0) return "standard output is not a terminal, and there is no controlling terminal";
   close(tty);
-  return true;
+  return {};
 }
 
 int RunTerminalProgram(const char* programName) {

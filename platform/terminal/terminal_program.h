@@ -1,11 +1,14 @@
 // Runs the program's application object on the terminal backend.
 #pragma once
 
+#include <string>
+
 namespace terminal {
 
-// Whether the program can be drawn in a terminal: standard input is one, and so is standard
-// output or, when that is redirected, the process's controlling terminal.
-bool CanDrawInTerminal();
+// Empty when the program can be drawn in a terminal: standard input is one, and so is standard
+// output or, when that is redirected, the process's controlling terminal. Otherwise why not,
+// in a few words ("standard input is not a terminal").
+std::string TerminalProblem();
 
 // Chooses a UTF-8 character type, takes over the terminal (standard input, and standard output
 // or else the controlling terminal), serves

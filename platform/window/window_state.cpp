@@ -32,7 +32,7 @@ Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner)
       text_(Utf8ToCp1251(dialogTemplate.caption ? dialogTemplate.caption : "")),
       enabled_((dialogTemplate.style & WS_DISABLED) == 0) {
   if (dialogTemplate.style & WS_SYSMENU) {
-    menu_ = std::make_unique<SystemMenu>(SystemMenu{StandardSystemMenuItems()});
+    menu_ = std::make_unique<SystemMenu>(SystemMenu{StandardSystemMenuItems(dialogTemplate.style)});
   }
   handle_ = AddToWindowTable(*this);
 }
@@ -104,13 +104,18 @@ bool Window::IsSystemCommandAvailable(UINT command) const {
   }
 }
 
-std::vector<MenuItem> StandardSystemMenuItems() {
-  return {
-      {MF_STRING, SC_RESTORE, Utf8ToCp1251("&Восстановить")},  {MF_STRING, SC_MOVE, Utf8ToCp1251("&Переместить")},
-      {MF_STRING, SC_SIZE, Utf8ToCp1251("&Размер")},           {MF_STRING, SC_MINIMIZE, Utf8ToCp1251("Св&ернуть")},
-      {MF_STRING, SC_MAXIMIZE, Utf8ToCp1251("Ра&звернуть")},   {MF_SEPARATOR, 0, {}},
-      {MF_STRING, SC_CLOSE, Utf8ToCp1251("&Закрыть\tAlt+F4")},
-  };
+std::vector<MenuItem> StandardSystemMenuItems(DWORD style) {
+  // Each item comes with the part of the frame it works on; Move and Close come with the menu.
+  const bool minimizeBox = (style & WS_MINIMIZEBOX) != 0;
+  std::vector<MenuItem> items;
+  if (minimizeBox) items.push_back({MF_STRING, SC_RESTORE, Utf8ToCp1251("&Восстановить")});
+  items.push_back({MF_STRING, SC_MOVE, Utf8ToCp1251("&Переместить")});
+  if (style & WS_THICKFRAME) items.push_back({MF_STRING, SC_SIZE, Utf8ToCp1251("&Размер")});
+  if (minimizeBox) items.push_back({MF_STRING, SC_MINIMIZE, Utf8ToCp1251("Св&ернуть")});
+  if (style & WS_MAXIMIZEBOX) items.push_back({MF_STRING, SC_MAXIMIZE, Utf8ToCp1251("Ра&звернуть")});
+  items.push_back({MF_SEPARATOR, 0, {}});
+  items.push_back({MF_STRING, SC_CLOSE, Utf8ToCp1251("&Закрыть\tAlt+F4")});
+  return items;
 }
 
 }  // namespace window

@@ -165,7 +165,9 @@ class Window {
   std::unique_ptr<BackendPeer> peer_;
 };
 
-// The system menu of a dialog as Windows offers it, in Russian, before the program edits it.
-std::vector<MenuItem> StandardSystemMenuItems();
+// The system menu of a dialog with `style` (WS_SYSMENU) as Windows offers it, in Russian, before
+// the program edits it: Move and Close always; Restore and Minimise with WS_MINIMIZEBOX, Size
+// with WS_THICKFRAME, Maximise with WS_MAXIMIZEBOX (a modal frame alone gives Move and Close).
+std::vector<MenuItem> StandardSystemMenuItems(DWORD style);
 
 }  // namespace window

@@ -116,7 +116,7 @@ HMENU GetSystemMenu(HWND handle, BOOL revert) {
   window::Window* window = window::WindowOf(handle);
   if (!window || !window->Menu()) return nullptr;
   if (!revert) return HMENU(handle);
-  window->Menu()->items = window::StandardSystemMenuItems();
+  window->Menu()->items = window::StandardSystemMenuItems(window->Style());
   if (window::Backend* backend = window::CurrentBackend()) backend->SystemMenuChanged(*window);
   return nullptr;
 }

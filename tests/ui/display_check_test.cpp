@@ -55,13 +55,35 @@ TEST(DisplayCheck, SaysWhyNoDisplayCanBeReached) {
     const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
     const ScopedEnv display("DISPLAY", c.display);
     const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
-    const std::string problem = qt_window::DisplayProblem();
+    const std::string problem = qt_window::DisplayProblem(qt_window::Displays::kAny);
     if (c.problemContains) {
       EXPECT_NE(problem.find(c.problemContains), std::string::npos) << problem;
       EXPECT_EQ(problem.find('\n'), std::string::npos);
     } else {
       EXPECT_EQ(problem, "");
     }
+  }
+}
+
+// To choose the window, it must show somewhere: offscreen and minimal count as no display.
+TEST(DisplayCheck, ForAWindowSomeoneSeesOffscreenAndMinimalAreNoDisplay) {
+  struct Case {
+    const char* name;
+    const char* platform;
+    std::optional<std::string> display;
+    const char* problem;
+  } cases[] = {
+      {"offscreen", "offscreen", std::nullopt, "QT_QPA_PLATFORM=offscreen shows no window"},
+      {"offscreen beside a display", "offscreen", ":0", "QT_QPA_PLATFORM=offscreen shows no window"},
+      {"minimal, with options", "minimal:enable_fonts", std::nullopt, "QT_QPA_PLATFORM=minimal shows no window"},
+      {"a fallback list says why its first failed", "xcb;offscreen", std::nullopt, "DISPLAY is not set"},
+      {"vnc shows the window to its viewers", "vnc", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+    const ScopedEnv display("DISPLAY", c.display);
+    EXPECT_EQ(qt_window::DisplayProblem(qt_window::Displays::kSeen), c.problem);
   }
 }
 

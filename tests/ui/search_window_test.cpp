@@ -178,6 +178,25 @@ TEST_F(SearchWindowTest, AboutBoxShowsItsTextWithTheFocusOnOk) {
   EXPECT_EQ(m_log, Cp1251(kStopLineAtStart));
 }
 
+TEST_F(SearchWindowTest, AboutBoxSystemMenuOffersMoveAndCloseOnly) {
+  RunMainWindow([&](HWND main) {
+    QStringList items;
+    WhenDialogOpens(main, [&](HWND about) {
+      QMenu* menu = OpenSystemMenu(about);
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+      QTest::keyClick(menu, Qt::Key_Escape);
+      Key(about, Qt::Key_Escape);
+    });
+    Key(main, Qt::Key_F1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !items.isEmpty() && QApplication::activeModalWidget() == &Widget(main); }));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("&Переместить"), QStringLiteral("-"), QStringLiteral("&Закрыть\tAlt+F4")}));
+    Key(main, Qt::Key_Escape);
+  });
+}
+
 TEST_F(SearchWindowTest, AboutBoxClosesEveryWayAndTheLogGainsOneStopLineEachTime) {
   struct Case {
     const char* name;

@@ -213,6 +213,31 @@ TEST_F(TerminalBackendTest, F1OpensTheAboutBoxAsTheProgramHandlesHelp) {
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+TEST_F(TerminalBackendTest, TheAboutBoxMenuHoldsMoveAndCloseAsItsStylesGive) {
+  screen_.Press(Key::kHelp);
+  screen_.Press(Key::kSystemMenu);
+  screen_.Then([this] {
+    EXPECT_TRUE(screen_.Shows("┌[≡]─ О программе ─"));
+    EXPECT_EQ(screen_.AttributesAt(U"Переместить"), terminal::kDim);
+    EXPECT_EQ(screen_.AttributesAt(U"акрыть"), terminal::kReverse);
+    for (const char* absent : {"Восстановить", "Размер", "Свернуть", "Развернуть", "О программе..."}) {
+      EXPECT_FALSE(screen_.Shows(absent)) << absent;
+    }
+  });
+  // Close, the selected item, closes the box; the main window's menu is as the program made it.
+  screen_.Press(Key::kEnter);
+  screen_.Press(Key::kSystemMenu);
+  screen_.Then([this] {
+    EXPECT_FALSE(screen_.Shows(kAboutTitle));
+    EXPECT_TRUE(screen_.Shows("││ Восстановить            │"));
+    EXPECT_TRUE(screen_.Shows("││ Свернуть                │"));
+    EXPECT_FALSE(screen_.Shows("Развернуть"));
+  });
+  screen_.Press(Key::kEscape);
+  screen_.Press(Key::kEscape);
+  EXPECT_EQ(Run(), IDCANCEL);
+}
+
 // The first tick (address 0) takes 750 ms: two and a half periods.
 TEST_F(TerminalBackendTest, TicksMissedDuringALongTickAreSkippedNotMadeUp) {
   silenceAtZero_ = milliseconds(750);
@@ -260,8 +285,8 @@ TEST_F(TerminalBackendTest, ALongLogLineScrollsSidewaysAndTheLogFollowsItsNewest
 }
 
 TEST_F(TerminalBackendTest, ATerminalTooSmallShowsOneLineWhileTheSearchGoesOn) {
-  screen_.Resize(79, 24);
   screen_.Press(Key::kEnter);
+  screen_.Resize(79, 24);
   screen_.Wait(milliseconds(1000));
   screen_.Then([this] {
     EXPECT_THAT(screen_.Screen().RowText(0), testing::StartsWith("Окно терминала мало: нужно 80×22, сейчас 79×24 "));
@@ -272,6 +297,44 @@ TEST_F(TerminalBackendTest, ATerminalTooSmallShowsOneLineWhileTheSearchGoesOn) {
   screen_.Then([this] { EXPECT_TRUE(screen_.Shows("[ Остановить ]")); });
   screen_.Press(Key::kEscape);
   Run();
+}
+
+// In 79 x 24 the main window would stand where it stands in 80 x 24, Start at (65, 10).
+TEST_F(TerminalBackendTest, WhileTheTerminalIsTooSmallOnlyEscapeCtrlLAndSignalsAct) {
+  struct Case {
+    const char* name;
+    terminal::InputEvent event;
+  };
+  const Case cases[] = {
+      {"Enter would start the search", {.key = Key::kEnter}},
+      {"Space would press Start", {.key = Key::kSpace}},
+      {"Tab would move the focus", {.key = Key::kTab}},
+      {"F1 would open the About box", {.key = Key::kHelp}},
+      {"F10 would open the system menu", {.key = Key::kSystemMenu}},
+      {"Alt+F4 would close the window", {.key = Key::kClose}},
+      {"a press on Start would start the search", {.key = Key::kPress, .x = 65, .y = 10}},
+  };
+  screen_.Then([this] { EXPECT_EQ(screen_.Find(U"[ Начать ]"), std::make_pair(65, 10)); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int forgotten = screen_.Forgotten();
+    bool checked = false;
+    screen_.Resize(79, 24);
+    screen_.PressAt(c.event.key, c.event.x, c.event.y);
+    screen_.Press(Key::kRepaint);
+    screen_.Then([&] {
+      checked = true;
+      EXPECT_THAT(screen_.Screen().RowText(0), testing::StartsWith("Окно терминала мало: нужно 80×22, сейчас 79×24"));
+      EXPECT_EQ(screen_.Forgotten(), forgotten + 1) << "Ctrl+L repaints";
+      EXPECT_FALSE(Enabled(IDC_STOP)) << "no search";
+      EXPECT_EQ(FocusId(), IDC_START);
+      EXPECT_TRUE(window::WindowOf(Main())->IsEnabled()) << "no About box";
+    });
+    // Escape closes the window at once: no menu or box was opened for it to close first.
+    screen_.Press(Key::kEscape);
+    EXPECT_EQ(Run(), IDCANCEL);
+    EXPECT_TRUE(checked) << "the window ended early";
+  }
 }
 
 TEST_F(TerminalBackendTest, MousePressesClickButtons) {

@@ -24,6 +24,8 @@ class ScriptedTerminal final : public terminal::Terminal {
  public:
   // Input that is waiting when the backend next looks.
   void Press(Key key) { Add(Step{.event = InputEvent{key}}); }
+  // A mouse event (a press, the wheel) at the screen's cell (x, y).
+  void PressAt(Key key, int x, int y) { Add(Step{.event = InputEvent{.key = key, .x = x, .y = y}}); }
   // A press on the first cell of `text` where the screen shows it when the press is read.
   void ClickOn(std::u32string text) { Add(Step{.event = InputEvent{Key::kPress}, .clickOn = std::move(text)}); }
   // Time passes with nothing to read: the backend's timers run.

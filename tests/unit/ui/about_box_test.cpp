@@ -2,6 +2,7 @@
 #include "ui/about_box.h"
 
 #include <string>
+#include <vector>
 
 #include "search_fixture.h"
 
@@ -26,6 +27,20 @@ TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
   });
   box.DoModal();
   EXPECT_EQ(windows_.AbandonedRuns(), 0);
+}
+
+// A modal frame without minimise and maximise boxes: its system menu can only move and close it.
+TEST_F(SearchDialogTest, AboutBoxSystemMenuOffersMoveAndCloseOnly) {
+  CAboutBox box;
+  windows_.PushModalScript([](HWND about) {
+    std::vector<std::string> texts;
+    for (const window::MenuItem& item : window::WindowOf(about)->Menu()->items) {
+      texts.push_back(item.flags & MF_SEPARATOR ? "-" : Cp1251ToUtf8(item.text));
+    }
+    EXPECT_THAT(texts, ::testing::ElementsAre("&Переместить", "-", "&Закрыть\tAlt+F4"));
+    window::PressEscape(about);
+  });
+  box.DoModal();
 }
 
 TEST_F(SearchDialogTest, AboutBoxClosesByEachOfItsWays) {

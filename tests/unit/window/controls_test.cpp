@@ -84,27 +84,56 @@ std::vector<UINT_PTR> MenuIds(HWND dlg) {
   return ids;
 }
 
+// The probe dialog has a minimise box, no sizing frame and no maximise box.
 TEST_F(WindowTest, SystemMenuIsTheWindowsOwnCopy) {
   CProbeDlg dialog;
   Run(dialog, [](HWND dlg) {
     using ::testing::ElementsAre;
     HMENU menu = GetSystemMenu(dlg, FALSE);
     ASSERT_NE(menu, nullptr);
-    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0u, SC_CLOSE));
-    EXPECT_TRUE(RemoveMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND));
-    EXPECT_FALSE(RemoveMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND));
+    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0u, SC_CLOSE));
+    EXPECT_TRUE(RemoveMenu(menu, SC_MINIMIZE, MF_BYCOMMAND));
+    EXPECT_FALSE(RemoveMenu(menu, SC_MINIMIZE, MF_BYCOMMAND));
+    EXPECT_FALSE(RemoveMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND)) << "a window without a maximise box has no such item";
     EXPECT_TRUE(RemoveMenu(menu, 0, MF_BYPOSITION));
     EXPECT_FALSE(RemoveMenu(menu, 40, MF_BYPOSITION));
     EXPECT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 77, "ignored"));
     EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 0x10, "&Item"));
-    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_MOVE, SC_SIZE, SC_MINIMIZE, 0u, SC_CLOSE, 0u, 0x10u));
+    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_MOVE, 0u, SC_CLOSE, 0u, 0x10u));
     EXPECT_EQ(window::WindowOf(dlg)->Menu()->items.back().text, "&Item");
-    EXPECT_EQ(window::WindowOf(dlg)->Menu()->items[5].text, "");
+    EXPECT_EQ(window::WindowOf(dlg)->Menu()->items[3].text, "");
 
     EXPECT_EQ(GetSystemMenu(dlg, TRUE), nullptr);
-    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0u, SC_CLOSE));
+    EXPECT_THAT(MenuIds(dlg), ElementsAre(SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0u, SC_CLOSE));
     window::PressEscape(dlg);
   });
+}
+
+TEST(SystemMenuItems, FollowTheWindowsFrameAndBoxes) {
+  using ::testing::ElementsAreArray;
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::vector<UINT_PTR> ids;
+  };
+  constexpr DWORD kMenu = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const Case cases[] = {
+      {"a modal frame: Move and Close", kMenu | DS_MODALFRAME, {SC_MOVE, 0u, SC_CLOSE}},
+      {"a minimise box: Restore and Minimise too",
+       kMenu | DS_MODALFRAME | WS_MINIMIZEBOX,
+       {SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0u, SC_CLOSE}},
+      {"a maximise box: Maximise too", kMenu | WS_MAXIMIZEBOX, {SC_MOVE, SC_MAXIMIZE, 0u, SC_CLOSE}},
+      {"a sizing frame: Size too", kMenu | WS_THICKFRAME, {SC_MOVE, SC_SIZE, 0u, SC_CLOSE}},
+      {"an overlapped window: every item",
+       kMenu | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+       {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0u, SC_CLOSE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<UINT_PTR> ids;
+    for (const window::MenuItem& item : window::StandardSystemMenuItems(c.style)) ids.push_back(item.id);
+    EXPECT_THAT(ids, ElementsAreArray(c.ids));
+  }
 }
 
 TEST_F(WindowTest, DialogWithoutSystemMenuStyleHasNone) {
