@@ -18,7 +18,7 @@ namespace {
 class OpenPort {
  public:
   explicit OpenPort(const serial::OpenedTerminal& opened) : opened_(opened) {}
-  ~OpenPort() { serial::CloseTerminal(opened_.fd, opened_.markedExclusive); }
+  ~OpenPort() { serial::CloseTerminal(opened_); }
   OpenPort(const OpenPort&) = delete;
   OpenPort& operator=(const OpenPort&) = delete;
   int Fd() const { return opened_.fd; }

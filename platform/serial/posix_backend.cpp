@@ -21,8 +21,8 @@ namespace {
 class PosixPort final : public Port {
  public:
   PosixPort(const OpenedTerminal& opened, ModemLines& modemLines)
-      : fd_(opened.fd), markedExclusive_(opened.markedExclusive), modemLines_(modemLines) {}
-  ~PosixPort() override { CloseTerminal(fd_, markedExclusive_); }
+      : opened_(opened), fd_(opened.fd), modemLines_(modemLines) {}
+  ~PosixPort() override { CloseTerminal(opened_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
@@ -41,8 +41,8 @@ class PosixPort final : public Port {
   ReadResult Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
 
  private:
-  int fd_;
-  bool markedExclusive_;
+  const OpenedTerminal opened_;
+  const int fd_;
   ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
@@ -86,8 +86,7 @@ class PosixBackendImpl final : public Backend {
   // Absent and non-terminal paths are explained only when the user named them.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
     if (TraceRequested()) {
-      WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path +
-                      ") not opened: " + std::strerror(failure.error));
+      WriteStderrLine(DeviceName(comNumber, path) + " not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;

@@ -139,7 +139,7 @@ TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
   scan::ScanControl control;
   const scan::ScanReport report =
       scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 2), control, kProgram, {"/dev", {lockDir}});
-  serial::CloseTerminal(holder.fd, holder.markedExclusive);
+  serial::CloseTerminal(holder);
   fs::remove_all(lockDir);
 
   ASSERT_EQ(report.ports.size(), 3u);
@@ -214,7 +214,7 @@ TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
     // Every port is closed when RunScan returns: another holder gets it at once.
     const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
     EXPECT_GE(again.fd, 0);
-    if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+    if (again.fd >= 0) serial::CloseTerminal(again);
   }
   // The address whose exchange was under way when the stop came was asked to the end; no
   // request went out after it.
