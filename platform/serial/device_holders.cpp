@@ -42,6 +42,13 @@ std::optional<unsigned> PtyIndexOfMaster(int procFd, const std::string& pid, con
   return index;
 }
 
+// Since Linux 6.2 the size of /proc/PID/fd is the number of the process's descriptors, which
+// every user may read; older kernels give 0 for every process. -1 when the process has gone.
+long long DescriptorCount(int procFd, const std::string& pid) {
+  struct stat listing {};
+  return ::fstatat(procFd, (pid + "/fd").c_str(), &listing, 0) == 0 ? static_cast<long long>(listing.st_size) : -1;
+}
+
 enum class Listing { kRead, kGone, kHidden };
 
 struct Descriptors {
@@ -50,31 +57,41 @@ struct Descriptors {
   bool farEnd = false;  // one of them is the master side of the device's pseudo-terminal
 };
 
-// What the descriptors of process `pid` hold. statx with AT_STATX_DONT_SYNC takes what the
-// kernel has cached, so a descriptor of a file on a network or FUSE file system never waits for
-// its server.
+// What the descriptors of process `pid` hold. The list is read with getdents64 itself: opendir
+// would add an fstat and an fcntl for each of the processes looked at before every exchange.
+// statx with AT_STATX_DONT_SYNC takes what the kernel has cached, so a descriptor of a file on
+// a network or FUSE file system never waits for its server.
 Descriptors DescriptorsOf(int procFd, const std::string& pid, dev_t device, std::optional<unsigned> ptyIndex) {
   Descriptors held;
   const int listing = ::openat(procFd, (pid + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
-  if (entries == nullptr) {
+  if (listing < 0) {
     // A process that ended meanwhile held nothing; one that may not be looked at might.
     held.listing = errno == ENOENT ? Listing::kGone : Listing::kHidden;
-    if (listing >= 0) ::close(listing);
     return held;
   }
   const dev_t master = PtyMultiplexerDevice();
-  while (const dirent* entry = ::readdir(entries)) {
-    struct statx file {};
-    if (entry->d_name[0] == '.' || ::statx(listing, entry->d_name, AT_STATX_DONT_SYNC, STATX_TYPE, &file) != 0 ||
-        !S_ISCHR(file.stx_mode)) {
-      continue;
+  alignas(dirent64) char entries[8192];
+  for (ssize_t length;
+       held.listing == Listing::kRead && (length = ::getdents64(listing, entries, sizeof entries)) > 0;) {
+    for (ssize_t offset = 0; offset < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      offset += entry->d_reclen;
+      struct statx file {};
+      if (entry->d_name[0] == '.') continue;
+      if (::statx(listing, entry->d_name, AT_STATX_DONT_SYNC, STATX_TYPE, &file) != 0) {
+        // A process that even root may not trace (one with capabilities this one lacks) lists
+        // its descriptors but hides where they lead: the rest would be refused alike.
+        if (errno != EACCES) continue;
+        held.listing = Listing::kHidden;
+        break;
+      }
+      if (!S_ISCHR(file.stx_mode)) continue;
+      const dev_t number = makedev(file.stx_rdev_major, file.stx_rdev_minor);
+      if (number == device) held.device = true;
+      if (number == master && ptyIndex && PtyIndexOfMaster(procFd, pid, entry->d_name) == ptyIndex) held.farEnd = true;
     }
-    const dev_t number = makedev(file.stx_rdev_major, file.stx_rdev_minor);
-    if (number == device) held.device = true;
-    if (number == master && ptyIndex && PtyIndexOfMaster(procFd, pid, entry->d_name) == ptyIndex) held.farEnd = true;
   }
-  ::closedir(entries);
+  ::close(listing);
   return held;
 }
 
@@ -87,12 +104,17 @@ HolderSearch FindOtherHolder(dev_t device, const std::filesystem::path& procRoot
     search.incomplete = true;
     return search;
   }
+  const int procFd = ::dirfd(processes);
   const std::string self = std::to_string(::getpid());
   const std::optional<unsigned> ptyIndex = PseudoTerminalIndex(device);
+  // This look keeps /proc open, so where the kernel counts descriptors ours are more than 0.
+  // Most processes are kernel threads without any: each is passed over at the cost of a stat.
+  const bool counted = DescriptorCount(procFd, self) > 0;
   while (const dirent* entry = ::readdir(processes)) {
     if (!IsProcessNumber(entry->d_name) || entry->d_name == self) continue;
     const std::string pid = entry->d_name;
-    const Descriptors held = DescriptorsOf(::dirfd(processes), pid, device, ptyIndex);
+    if (counted && DescriptorCount(procFd, pid) <= 0) continue;
+    const Descriptors held = DescriptorsOf(procFd, pid, device, ptyIndex);
     if (held.listing == Listing::kHidden) search.incomplete = true;
     if (held.device && !held.farEnd) {
       const auto number = static_cast<pid_t>(std::stol(pid));

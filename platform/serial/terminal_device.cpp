@@ -155,15 +155,11 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path,
     ::close(fd);
     return error == EWOULDBLOCK ? HeldBy(FlockHold(node)) : Failed(error);
   }
+  // Only root gets through a mark, and the look found no program holding the port: the mark is
+  // stale, so this open takes it over and lifts it at close. Otherwise the mark keeps out
+  // programs that open without locking (root excepted). When it cannot be read, it is not set
+  // either: the close could not tell whether lifting it is ours to do.
   const ExclusiveMode mode = ExclusiveModeOf(fd);
-  // Only root gets this far through a mark. With every process looked at and none holding the
-  // port, the mark is stale: this open takes it over and lifts it at close.
-  if (mode == ExclusiveMode::kOn && holders.incomplete) {
-    ::close(fd);
-    return HeldBy("another program has put it in exclusive mode");
-  }
-  // Keeps out programs that open without locking (root excepted). When the mark cannot be
-  // read, it is not set either: its close could not tell whether lifting it is ours to do.
   const bool marked = mode == ExclusiveMode::kOn || (mode == ExclusiveMode::kOff && ::ioctl(fd, TIOCEXCL) == 0);
   OpenedTerminal opened;
   opened.fd = fd;

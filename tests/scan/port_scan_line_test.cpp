@@ -1,7 +1,9 @@
 // The scanning engine against simulated instruments on pseudo-terminals: several ports at
 // once, what each address answered, ports that vanish, are held or are stopped.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -220,6 +222,37 @@ TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
   // request went out after it.
   EXPECT_EQ(simulator_->Requests(2).size(), static_cast<std::size_t>(report.ports[1].addressesDone));
   EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 0: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
+}
+
+// A scan leaves every port as it found it: a line another program keeps at 19200 baud with line
+// editing is so again afterwards, not 9600 raw.
+TEST_F(PortScanLineTest, EveryPortHasItsLineSettingsBackAfterTheScan) {
+  ASSERT_TRUE(Simulate("port 1\npace instant\naddress 1 name ZRN101 date 150303 maker VELTRA\nport 2\npace instant\n"));
+  std::vector<int> lines;
+  for (int com : {1, 2}) {
+    const int fd = ::open(simulator_->PathOf(com).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(fd, &line), 0);
+    line.c_lflag |= ICANON | ECHO;
+    cfsetispeed(&line, B19200);
+    cfsetospeed(&line, B19200);
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &line), 0);
+    lines.push_back(fd);
+  }
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 3), control, kProgram);
+  ASSERT_EQ(report.ports.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(report.ports[i].status, PortStatus::kSearched);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(lines[i], &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), B19200);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    ::close(lines[i]);
+  }
+  EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 1: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
 }
 
 TEST_F(PortScanLineTest, PortsThatCannotBeSearchedSayWhy) {
