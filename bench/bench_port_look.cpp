@@ -1,9 +1,10 @@
 // What the look for other holders of a port costs: it runs before every open, and the window
 // opens its port for every exchange. Prints the machine's processes and descriptors, and the
-// time of the look alone and of a whole open and close of a pseudo-terminal. Passes or fails
-// nothing.
+// time of the look alone and of a whole open and close of a pseudo-terminal, back to back and
+// paced 100 ms apart as a search's exchanges are (the kernel's and the processor's caches are
+// cold again by then). Passes or fails nothing.
 //
-//   bench_port_look [looks, default 200]
+//   bench_port_look [runs, default 200; a tenth of them paced]
 #include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/serial/device_holders.h"
@@ -55,9 +57,10 @@ double Percentile(std::vector<double> values, double percent) {
 }
 
 template <typename Action>
-std::vector<double> Times(int count, Action&& action) {
+std::vector<double> Times(int count, std::chrono::milliseconds pause, Action&& action) {
   std::vector<double> ms;
   for (int i = 0; i < count; ++i) {
+    std::this_thread::sleep_for(pause);
     const auto start = std::chrono::steady_clock::now();
     action();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -85,13 +88,21 @@ int main(int argc, char** argv) {
   const Census census = TakeCensus();
   std::printf("/proc: %d processes, %d with descriptors this user can list, %ld descriptors in all.\n",
               census.processes, census.withDescriptors, census.descriptors);
-  std::printf("%d runs each; times in ms.\n\n%-34s %8s %8s %8s\n", count, "case", "median", "p90", "max");
-  PrintRow("look for other holders", Times(count, [&] { serial::FindOtherHolder(node.st_rdev); }));
+  const int paced = std::max(1, count / 10);
+  std::printf("%d runs back to back, %d paced; times in ms.\n\n%-34s %8s %8s %8s\n", count, paced, "case", "median",
+              "p90", "max");
+  const auto look = [&] { serial::FindOtherHolder(node.st_rdev); };
   const auto lockDirectories = serial::DefaultLockDirectories();
-  PrintRow("open and close of a pseudo-terminal", Times(count, [&] {
-             const serial::OpenedTerminal opened = serial::OpenTerminalExclusively(name, lockDirectories, "/dev");
-             if (opened.fd >= 0) serial::CloseTerminal(opened);
-           }));
+  const auto openAndClose = [&] {
+    const serial::OpenedTerminal opened = serial::OpenTerminalExclusively(name, lockDirectories, "/dev");
+    if (opened.fd >= 0) serial::CloseTerminal(opened);
+  };
+  constexpr std::chrono::milliseconds kBackToBack{0};
+  constexpr std::chrono::milliseconds kExchangePace{100};
+  PrintRow("look, back to back", Times(count, kBackToBack, look));
+  PrintRow("look, 100 ms apart", Times(paced, kExchangePace, look));
+  PrintRow("open and close, back to back", Times(count, kBackToBack, openAndClose));
+  PrintRow("open and close, 100 ms apart", Times(paced, kExchangePace, openAndClose));
   ::close(slave);
   ::close(master);
   return 0;

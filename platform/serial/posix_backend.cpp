@@ -20,13 +20,12 @@ namespace {
 // An open terminal device; owns the descriptor.
 class PosixPort final : public Port {
  public:
-  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines)
-      : opened_(opened), fd_(opened.fd), modemLines_(modemLines) {}
+  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines) : opened_(opened), modemLines_(modemLines) {}
   ~PosixPort() override { CloseTerminal(opened_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings, modemLines_); }
+  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(opened_.fd, settings, modemLines_); }
   bool ApplyTimeouts(const COMMTIMEOUTS& timeouts) override {
     timeouts_ = timeouts;
     return true;
@@ -36,13 +35,14 @@ class PosixPort final : public Port {
   // Nothing waits for port events, so the mask is only accepted.
   bool SetEventMask(DWORD) override { return true; }
   std::size_t Write(const BYTE* data, std::size_t count) override {
-    return WriteWithTimeouts(fd_, data, count, timeouts_);
+    return WriteWithTimeouts(opened_.fd, data, count, timeouts_);
   }
-  ReadResult Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
+  ReadResult Read(BYTE* buffer, std::size_t count) override {
+    return ReadWithTimeouts(opened_.fd, buffer, count, timeouts_);
+  }
 
  private:
   const OpenedTerminal opened_;
-  const int fd_;
   ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };

@@ -9,7 +9,9 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -398,11 +400,18 @@ TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/file") << "x";
   ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder + "/socket";
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const MappedPathCase cases[] = {
       {"a device that does not exist", "/nonexistent/ttyUSB0", "there is no such device (No such file or directory)"},
       {"a regular file", folder + "/file", "it is a regular file, not a terminal"},
       {"a FIFO", folder + "/fifo", "it is a FIFO, not a terminal"},
       {"a device that is no terminal", "/dev/null", "it is a device that is no terminal"},
+      {"a socket", socketPath, "it is a socket, not a terminal"},
   };
   for (const MappedPathCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +425,7 @@ TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "instrument-search: COM1 (" + c.path + ") cannot be opened: " +
                                                             c.says + "; check INSTRUMENT_SEARCH_PORTS\n");
   }
+  ::close(listener);
   std::filesystem::remove_all(folder);
 }
 
