@@ -18,11 +18,14 @@ PortStatus StatusOf(serial::OpenFailure failure) {
     case serial::OpenFailure::kAbsent:
       return PortStatus::kAbsent;
     case serial::OpenFailure::kBusy:
+    case serial::OpenFailure::kStaleMark:
+    case serial::OpenFailure::kOwnTerminal:  // in use: by the session this program runs in
       return PortStatus::kBusy;
     case serial::OpenFailure::kDenied:
       return PortStatus::kDenied;
     case serial::OpenFailure::kNone:
     case serial::OpenFailure::kNotTerminal:
+    case serial::OpenFailure::kNotSerialPort:
     case serial::OpenFailure::kOther:
       break;
   }

@@ -21,7 +21,7 @@ class OpenPort {
   }
   ~OpenPort() {
     if (opened_.markedExclusive) ForgetMarkedPort(opened_.fd);
-    serial::CloseTerminal(opened_.fd, opened_.markedExclusive);
+    serial::CloseTerminal(opened_);
   }
   OpenPort(const OpenPort&) = delete;
   OpenPort& operator=(const OpenPort&) = delete;

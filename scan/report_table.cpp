@@ -1,5 +1,7 @@
 // The readable table of a scan. Every text passes through EscapeForTerminal: an instrument's
-// name is bytes off a wire and must not reach the terminal as control sequences.
+// name is bytes off a wire and must not reach the terminal as control sequences. A port's
+// reason passed through it where it was made (the serial layer's explanations escape the
+// paths and names in them), so it is not escaped twice.
 #include <algorithm>
 #include <vector>
 
@@ -59,8 +61,7 @@ std::string Heading(const PortReport& port) {
 
 std::string PortSection(const PortReport& port) {
   std::string section = Heading(port);
-  if (port.status != PortStatus::kSearched && !port.reason.empty())
-    section += "    " + EscapeForTerminal(port.reason) + "\n";
+  if (port.status != PortStatus::kSearched && !port.reason.empty()) section += "    " + port.reason + "\n";
   const std::vector<AnswerLine> lines = AnswerLines(port);
   int firstColumns = 0;
   for (const AnswerLine& line : lines) firstColumns = std::max(firstColumns, ColumnsOf(line.first));

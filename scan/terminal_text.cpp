@@ -1,48 +1,16 @@
 #include "scan/terminal_text.h"
 
-#include <cstdio>
-
-#include "platform/text/utf8.h"
 #include "scan/shown_text.h"
 
 namespace scan {
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-std::string HexEscape(unsigned value) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\x%02X", value);
-  return escape;
-}
-
-}  // namespace
-
-std::string EscapeForTerminal(std::string_view utf8) {
-  std::string shown;
-  while (!utf8.empty()) {
-    const Utf8Sequence sequence = FirstUtf8Sequence(utf8);
-    const std::string_view bytes = utf8.substr(0, sequence.length);
-    if (!sequence.codePoint) {
-      for (const char byte : bytes) shown += HexEscape(static_cast<unsigned char>(byte));
-    } else if (IsControlCharacter(*sequence.codePoint)) {
-      shown += HexEscape(static_cast<unsigned>(*sequence.codePoint));
-    } else if (*sequence.codePoint == U'\\') {
-      shown += "\\\\";
-    } else {
-      shown += bytes;
-    }
-    utf8.remove_prefix(sequence.length);
-  }
-  return shown;
-}
 
 std::string TerminalTextOf(std::string_view cp1251) { return EscapeForTerminal(ShownText(cp1251)); }
 
 int ColumnsOf(std::string_view utf8) {
+  const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
   int columns = 0;
   for (const char c : utf8)
-    if (!IsContinuation(static_cast<unsigned char>(c))) ++columns;
+    if (!continuation(c)) ++columns;
   return columns;
 }
 

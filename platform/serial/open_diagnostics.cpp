@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text/terminal_escape.h"
+
 namespace serial {
 
 namespace {
@@ -69,6 +71,35 @@ std::string KindOf(const std::optional<NodeFacts>& node) {
   return "a device that is no terminal";
 }
 
+// Why a terminal that is no serial line is not searched.
+std::string WhatItIs(SpecialTerminal special) {
+  switch (special) {
+    case SpecialTerminal::kControllingTerminal:
+      return "/dev/tty stands for the controlling terminal of the program that opens it, and this program has none";
+    case SpecialTerminal::kConsole:
+      return "it is the system console, not a serial port";
+    case SpecialTerminal::kPtyMultiplexer:
+      return "it is the pseudo-terminal multiplexer (/dev/ptmx), not a serial port: each open of it makes a new "
+             "pseudo-terminal";
+    case SpecialTerminal::kVirtualConsole:
+      return "it is a virtual console of the screen, not a serial port";
+    case SpecialTerminal::kPseudoTerminalMaster:
+      return "it is the master side of a pseudo-terminal, not a serial port";
+    case SpecialTerminal::kNone:
+      break;
+  }
+  return "it is no serial port";
+}
+
+std::string StaleMarkAdvice(bool holdersUnseen, const std::string& programName) {
+  const std::string who = holdersUnseen ? "no program this user can see holds it: unless another user's program does, "
+                                          "the mark is stale"
+                                        : "no program holds it: the mark is stale";
+  return "it is in exclusive mode (TIOCEXCL), but " + who +
+         ", left by a program that ended without lifting it (killed, for example); root can clear it by running " +
+         programName + " as root once, and on a pseudo-terminal ending the program at its other end clears it too";
+}
+
 // The reentrant lookups: instrument-scan examines ports on several threads at once, and the
 // plain getpwuid and getgrgid share one static record. `lookUp` retries with a larger buffer
 // while the record does not fit.
@@ -100,22 +131,13 @@ std::string NameOfGroup(gid_t gid) {
   return owner ? owner->gr_name : std::to_string(gid);
 }
 
-}  // namespace
-
-std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
+std::string UnescapedDeviceName(std::optional<int> comNumber, const std::string& path) {
   if (!comNumber) return path;
   return "COM" + std::to_string(*comNumber) + " (" + path + ")";
 }
 
-std::optional<NodeFacts> ExamineNode(const std::string& path) {
-  struct stat node {};
-  if (::stat(path.c_str(), &node) != 0) return std::nullopt;
-  return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
-}
-
-std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
-                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping) {
-  const std::string device = programName + ": " + DeviceName(comNumber, path);
+std::string ExplanationText(const std::string& device, const OpenedTerminal& failure,
+                            const std::optional<NodeFacts>& node, Mapping mapping, const std::string& programName) {
   const std::string cause = std::strerror(failure.error);
   const bool named = mapping != Mapping::kDiscovered;
   const std::string whereToCorrect = mapping == Mapping::kNamedByUser ? "; check INSTRUMENT_SEARCH_PORTS" : "";
@@ -126,9 +148,18 @@ std::string ExplainOpenFailure(const std::string& programName, std::optional<int
     case OpenFailure::kNotTerminal:
       if (named) return device + " cannot be opened: it is " + KindOf(node) + whereToCorrect;
       break;
+    case OpenFailure::kNotSerialPort:
+      return device + " is not searched: " + WhatItIs(failure.special) + whereToCorrect;
+    case OpenFailure::kOwnTerminal:
+      return device +
+             " is not searched: it is the terminal this program runs in, never a port, and its settings "
+             "stay as they are" +
+             whereToCorrect;
     case OpenFailure::kBusy:
       return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
              "); close that program, then search again";
+    case OpenFailure::kStaleMark:
+      return device + " cannot be opened: " + StaleMarkAdvice(failure.holdersUnseen, programName);
     case OpenFailure::kDenied:
       return device + ": permission denied; " + PermissionAdvice(node);
     case OpenFailure::kOther:
@@ -137,6 +168,26 @@ std::string ExplainOpenFailure(const std::string& programName, std::optional<int
       break;
   }
   return {};
+}
+
+}  // namespace
+
+std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
+  return EscapeForTerminal(UnescapedDeviceName(comNumber, path));
+}
+
+std::optional<NodeFacts> ExamineNode(const std::string& path) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0) return std::nullopt;
+  return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
+}
+
+std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping) {
+  const std::string text =
+      ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path), failure, node, mapping, programName);
+  // A path, a group or a process name may hold control characters: none reaches the terminal.
+  return EscapeForTerminal(text);
 }
 
 }  // namespace serial

@@ -36,12 +36,15 @@ enum class Mapping {
 // `node` is what ExamineNode found at `path`: for a refused open, joining the device's group
 // is advised only when that group may read and write it and is not root, otherwise an
 // administrator must grant access; for a path that is no terminal, it tells what the path is
-// instead.
+// instead. A terminal that is no serial line and the program's own terminal are named as such
+// wherever the path came from; a stale exclusive mark says who can clear it (`programName`
+// run as root). Control characters of the path, or of any name in the line, are escaped
+// (EscapeForTerminal).
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping);
 
 // How explanations name a device: "COM2 (/dev/ttyUSB1)", or the path alone when no COM number
-// names it.
+// names it; escaped for a terminal.
 std::string DeviceName(std::optional<int> comNumber, const std::string& path);
 
 }  // namespace serial

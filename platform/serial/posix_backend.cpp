@@ -20,13 +20,12 @@ namespace {
 // An open terminal device; owns the descriptor.
 class PosixPort final : public Port {
  public:
-  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines)
-      : fd_(opened.fd), markedExclusive_(opened.markedExclusive), modemLines_(modemLines) {}
-  ~PosixPort() override { CloseTerminal(fd_, markedExclusive_); }
+  PosixPort(const OpenedTerminal& opened, ModemLines& modemLines) : opened_(opened), modemLines_(modemLines) {}
+  ~PosixPort() override { CloseTerminal(opened_); }
   PosixPort(const PosixPort&) = delete;
   PosixPort& operator=(const PosixPort&) = delete;
 
-  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(fd_, settings, modemLines_); }
+  bool ApplySettings(const DCB& settings) override { return ConfigureRawLine(opened_.fd, settings, modemLines_); }
   bool ApplyTimeouts(const COMMTIMEOUTS& timeouts) override {
     timeouts_ = timeouts;
     return true;
@@ -36,13 +35,14 @@ class PosixPort final : public Port {
   // Nothing waits for port events, so the mask is only accepted.
   bool SetEventMask(DWORD) override { return true; }
   std::size_t Write(const BYTE* data, std::size_t count) override {
-    return WriteWithTimeouts(fd_, data, count, timeouts_);
+    return WriteWithTimeouts(opened_.fd, data, count, timeouts_);
   }
-  ReadResult Read(BYTE* buffer, std::size_t count) override { return ReadWithTimeouts(fd_, buffer, count, timeouts_); }
+  ReadResult Read(BYTE* buffer, std::size_t count) override {
+    return ReadWithTimeouts(opened_.fd, buffer, count, timeouts_);
+  }
 
  private:
-  int fd_;
-  bool markedExclusive_;
+  const OpenedTerminal opened_;
   ModemLines& modemLines_;
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
@@ -86,8 +86,7 @@ class PosixBackendImpl final : public Backend {
   // Absent and non-terminal paths are explained only when the user named them.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
     if (TraceRequested()) {
-      WriteStderrLine("COM" + std::to_string(comNumber) + " (" + path +
-                      ") not opened: " + std::strerror(failure.error));
+      WriteStderrLine(DeviceName(comNumber, path) + " not opened: " + std::strerror(failure.error));
     }
     if (!explained_.emplace(comNumber, failure.failure).second) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;

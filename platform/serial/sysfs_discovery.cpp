@@ -1,5 +1,7 @@
 // The COM port map discovered from sysfs, the way Wine numbers serial devices: real UARTs,
 // then USB serial adapters, then USB modems (CDC ACM). Nothing is opened.
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <system_error>
 
 #include "platform/serial/port_map.h"
+#include "platform/serial/session_terminals.h"
 
 namespace serial {
 
@@ -64,13 +67,30 @@ bool IsRealUart(const fs::path& ttyClass, const std::string& name) {
   return static_cast<bool>(type >> value) && value != 0;
 }
 
-std::vector<Candidate> SerialDevices(const fs::path& ttyClass, const fs::path& devRoot) {
+// The device number sysfs gives in "dev" ("4:64").
+std::optional<dev_t> DeviceNumber(const fs::path& ttyClass, const std::string& name) {
+  std::istringstream text(ReadSmallFile(ttyClass / name / "dev").value_or(""));
+  unsigned majorNumber = 0, minorNumber = 0;
+  char colon = 0;
+  if (!(text >> majorNumber >> colon >> minorNumber) || colon != ':') return std::nullopt;
+  return makedev(majorNumber, minorNumber);
+}
+
+// A login's line (a serial console with getty on it) is some session's controlling terminal.
+bool ControlsASession(const fs::path& ttyClass, const std::string& name, const std::set<dev_t>& controlling) {
+  const std::optional<dev_t> number = DeviceNumber(ttyClass, name);
+  return number && controlling.count(*number) != 0;
+}
+
+std::vector<Candidate> SerialDevices(const fs::path& ttyClass, const fs::path& devRoot, const fs::path& procRoot) {
   const std::set<std::string> console = ConsoleDevices(ttyClass);
+  const std::set<dev_t> controlling = ControllingTerminals(procRoot);
   std::vector<Candidate> found;
   std::error_code error;
   for (fs::directory_iterator it(ttyClass, error), end; !error && it != end; it.increment(error)) {
     const std::optional<Candidate> candidate = CandidateOf(it->path().filename().string());
     if (!candidate || console.count(candidate->name) != 0) continue;
+    if (ControlsASession(ttyClass, candidate->name, controlling)) continue;
     if (kGroups[candidate->group] == "ttyS" && !IsRealUart(ttyClass, candidate->name)) continue;
     std::error_code missing;
     if (!fs::exists(devRoot / candidate->name, missing)) continue;
@@ -82,14 +102,14 @@ std::vector<Candidate> SerialDevices(const fs::path& ttyClass, const fs::path& d
 
 }  // namespace
 
-PortMap DiscoverPorts(const fs::path& sysfsRoot, const fs::path& devRoot) {
+PortMap DiscoverPorts(const fs::path& sysfsRoot, const fs::path& devRoot, const fs::path& procRoot) {
   const fs::path ttyClass = sysfsRoot / "class" / "tty";
   PortMap map;
   map.origin = "discovered in " + ttyClass.string();
   map.discovered = true;
-  map.emptyReason = "no serial device there besides the console and UARTs of unknown type";
+  map.emptyReason = "no serial device there besides the console, login lines and UARTs of unknown type";
   int com = 0;
-  for (const Candidate& device : SerialDevices(ttyClass, devRoot)) {
+  for (const Candidate& device : SerialDevices(ttyClass, devRoot, procRoot)) {
     map.devices.emplace(++com, (devRoot / device.name).string());
   }
   return map;

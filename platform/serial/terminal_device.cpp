@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/serial/device_holders.h"
+#include "platform/serial/open_refusal.h"
 #include "platform/serial/uucp_lock.h"
 
 namespace serial {
@@ -51,6 +54,28 @@ OpenedTerminal HeldBy(std::string what) {
   OpenedTerminal held = Failed(EBUSY);
   held.heldBy = std::move(what);
   return held;
+}
+
+std::string LockFileHold(const LiveLock& lock) {
+  const std::string name = NameOfProcess(lock.owner);
+  return "its lock file " + lock.file.string() + " names process " + std::to_string(lock.owner) +
+         (name.empty() ? "" : " (" + name + ")");
+}
+
+// The descriptor that holds the lock can be another program's even where the look at the
+// device's holders passed it by (the far end of a pseudo-terminal); /proc/locks names it.
+std::string FlockHold(const struct stat& node) {
+  const std::optional<ProcessRef> holder = FlockHolder(node.st_dev, node.st_ino);
+  return holder ? Describe(*holder) + ", holds a lock on it with flock" : "it holds a lock on the device with flock";
+}
+
+// The kernel refused a non-root open because of exclusive mode (EBUSY), while the look found no
+// program holding the device.
+OpenedTerminal StaleMark(bool holdersUnseen) {
+  OpenedTerminal stale = Failed(EBUSY);
+  stale.failure = OpenFailure::kStaleMark;
+  stale.holdersUnseen = holdersUnseen;
+  return stale;
 }
 
 enum class ExclusiveMode { kOff, kOn, kUnknown };
@@ -111,36 +136,44 @@ bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
                                        const std::vector<std::filesystem::path>& lockDirectories,
                                        const std::filesystem::path& devRoot) {
+  struct stat node {};
+  if (::stat(path.c_str(), &node) != 0) return Failed(errno);
   // Before the open: opening a terminal can already disturb the line of the program that
-  // holds it.
-  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) {
-    return HeldBy("its lock file " + lock->file.string() + " names process " + std::to_string(lock->owner));
-  }
+  // holds it, and this program's own terminal must not change at all.
+  if (std::optional<OpenedTerminal> refused = RefusalOfNode(node)) return *std::move(refused);
+  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) return HeldBy(LockFileHold(*lock));
+  const HolderSearch holders = FindOtherHolder(node.st_rdev);
+  if (holders.holder) return HeldBy(Describe(*holders.holder));
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
   // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Failed(errno);
+  if (fd < 0) return errno == EBUSY ? StaleMark(holders.incomplete) : Failed(errno);
   if (!::isatty(fd)) return CloseAfterFailure(fd, ENOTTY);
   // Windows opens serial ports exclusively; flock holds against root as well.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseAfterFailure(fd, errno);
-  const ExclusiveMode mode = ExclusiveModeOf(fd);
-  if (mode == ExclusiveMode::kOn) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(fd);
-    return HeldBy("another program has put it in exclusive mode");
+    return error == EWOULDBLOCK ? HeldBy(FlockHold(node)) : Failed(error);
   }
-  // Keeps out programs that open without locking (root excepted). When the mark cannot be
-  // read, it is not set either: its close could not tell whether lifting it is ours to do.
-  const bool marked = mode == ExclusiveMode::kOff && ::ioctl(fd, TIOCEXCL) == 0;
-  ::tcflush(fd, TCIOFLUSH);
+  // Only root gets through a mark, and the look found no program holding the port: the mark is
+  // stale, so this open takes it over and lifts it at close. Otherwise the mark keeps out
+  // programs that open without locking (root excepted). When it cannot be read, it is not set
+  // either: the close could not tell whether lifting it is ours to do.
+  const ExclusiveMode mode = ExclusiveModeOf(fd);
+  const bool marked = mode == ExclusiveMode::kOn || (mode == ExclusiveMode::kOff && ::ioctl(fd, TIOCEXCL) == 0);
   OpenedTerminal opened;
   opened.fd = fd;
   opened.markedExclusive = marked;
+  termios line{};
+  if (::tcgetattr(fd, &line) == 0) opened.savedLine = line;
+  ::tcflush(fd, TCIOFLUSH);
   return opened;
 }
 
-void CloseTerminal(int fd, bool markedExclusive) {
-  if (markedExclusive) ::ioctl(fd, TIOCNXCL);
-  ::close(fd);
+void CloseTerminal(const OpenedTerminal& opened) {
+  if (opened.savedLine) ::tcsetattr(opened.fd, TCSANOW, &*opened.savedLine);
+  if (opened.markedExclusive) ::ioctl(opened.fd, TIOCNXCL);
+  ::close(opened.fd);
 }
 
 bool ConfigureRawLine(int fd, const DCB& settings, ModemLines& modemLines) {

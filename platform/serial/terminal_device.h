@@ -2,46 +2,63 @@
 // exclusively, with empty queues, as a raw 8-bit line.
 #pragma once
 
+#include <termios.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/serial/modem_lines.h"
+#include "platform/serial/terminal_kind.h"
 #include "platform/serial/winserial.h"
 
 namespace serial {
 
 enum class OpenFailure {
   kNone,
-  kAbsent,       // no such device (ENOENT, ENXIO, ENODEV)
-  kBusy,         // another program holds it (EWOULDBLOCK from the lock, EBUSY)
-  kDenied,       // no permission (EACCES, EPERM)
-  kNotTerminal,  // opened, but it is no terminal
+  kAbsent,         // no such device (ENOENT, ENXIO, ENODEV)
+  kBusy,           // another program holds it (a lock, a lock file, an open descriptor)
+  kStaleMark,      // in exclusive mode (TIOCEXCL), yet no program that can be seen holds it
+  kDenied,         // no permission (EACCES, EPERM)
+  kNotTerminal,    // no terminal device at all
+  kNotSerialPort,  // a terminal that is no serial line (`special` says which)
+  kOwnTerminal,    // the terminal this program runs in
   kOther,
 };
 
 struct OpenedTerminal {
   int fd = -1;  // -1 when the open failed
   OpenFailure failure = OpenFailure::kNone;
-  int error = 0;                 // errno of the failed step
-  std::string heldBy;            // for kBusy: what shows another program's hold, when more than errno
-  bool markedExclusive = false;  // this open set TIOCEXCL, so its close must lift it
+  int error = 0;                                     // errno of the failed step
+  std::string heldBy;                                // for kBusy: who or what holds it ("cat, PID 4242")
+  SpecialTerminal special = SpecialTerminal::kNone;  // for kNotSerialPort
+  bool holdersUnseen = false;                        // for kStaleMark: other users' processes could not be looked at
+  bool markedExclusive = false;      // the port is in exclusive mode for this open, so its close lifts it
+  std::optional<termios> savedLine;  // the line settings the port had, put back at close
 };
 
-// Opens `path` non-blocking and exclusively: an flock that every cooperating program (and
-// root) respects, plus TIOCEXCL against others; then empties both queues so bytes left over
-// from an earlier exchange cannot pass for the start of the next reply. A port counts as held
-// by another program, and is not opened, when a live UUCP lock file in `lockDirectories`
-// names it (looked for first, by names below `devRoot`; see uucp_lock.h), and a port that
-// another program has put in exclusive mode (TIOCEXCL, which does not stop root) is closed
-// again with its mark left as it is.
+// Opens `path` non-blocking and exclusively, as Windows opens a serial port: an flock that
+// every cooperating program (and root) respects, plus TIOCEXCL against others; then empties
+// both queues so bytes left over from an earlier exchange cannot pass for the start of the next
+// reply. Before anything is opened (opening can already disturb another program's line):
+//  - a path that is no terminal device, a terminal that is no serial line (the console,
+//    /dev/ptmx, virtual consoles, /dev/tty) and this program's own terminal are refused, by
+//    device number, so a symlink does not hide them;
+//  - a live UUCP lock file in `lockDirectories` naming it (by names below `devRoot`; see
+//    uucp_lock.h), or another process that has it open (device_holders.h), makes it busy.
+// A port that another program has put in exclusive mode is busy for a user without root (the
+// kernel refuses the open); when no program holds it, the mark is stale: root, whom the mark
+// does not stop, takes the port and lifts the mark at close, and the refusal of anyone else
+// says it is stale (kStaleMark).
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
                                        const std::vector<std::filesystem::path>& lockDirectories,
                                        const std::filesystem::path& devRoot);
 
-// Lifts TIOCEXCL when this open set it (on a pseudo-terminal it would outlive us) and
-// closes; the lock goes with the descriptor.
-void CloseTerminal(int fd, bool markedExclusive);
+// Puts back the line settings the port had before this open, lifts exclusive mode when this
+// open holds it (on a pseudo-terminal it would outlive us) and closes; the lock goes with the
+// descriptor.
+void CloseTerminal(const OpenedTerminal& opened);
 
 // Raw 8N1 at settings.BaudRate without flow control of any kind, DTR and RTS lowered through
 // `modemLines` (a three-wire cable needs neither, and an instrument must not see them

@@ -3,8 +3,9 @@
 // - only COM1..COM8 are mapped, the only ports the program probes;
 // - every entry kept is one of the setting's own entries, "COMn=PATH" with the letters in any
 //   case and n written without leading zeros, and it is the last such entry for n;
-// - every entry is either kept or warned about, so none is dropped without a word;
-// - every warning is one line of standard error.
+// - every entry is either kept or counted in a warning, so none is dropped without a word;
+// - every warning is one line of standard error, at most one a reason, with no control
+//   character in it (the setting's own bytes are shown escaped).
 // The setting is cut into entries here independently of the parser: entries are separated by
 // blanks (space, tab, line ends) and commas.
 #include <cctype>
@@ -64,9 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (number < 1 || number > serial::kHighestMappedCom) std::abort();
     if (path.empty() || path != LastPathFor(entries, number)) std::abort();
   }
-  if (map.devices.size() + map.warnings.size() != entries.size()) std::abort();
+  if (map.devices.size() + map.ignoredEntries != entries.size()) std::abort();
+  if (map.warnings.size() > 3 || (map.ignoredEntries == 0) != map.warnings.empty()) std::abort();
   for (const std::string& warning : map.warnings) {
-    if (warning.find('\n') != std::string::npos) std::abort();
+    for (const char c : warning) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+    }
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// A port that another program holds, whichever way it marks its hold: the probe counts it
-// missing, an exchange fails with one beep, and standard error says who holds it, once.
+// A port that another program holds, whichever way it holds it: the probe counts it missing,
+// an exchange fails with one beep, and standard error says who holds it, once.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/beep/message_beep.h"
 #include "platform/serial/posix_backend.h"
 #include "protocol/instrument_link.h"
 #include "tests/integration/simulated_ports.h"
+#include "tests/support/port_holder.h"
 
 namespace {
 
@@ -55,14 +57,25 @@ class BusyPortTest : public test_support::SimulatedPortsTest {
   std::unique_ptr<serial::Backend> backend_;
 };
 
-// A process that does nothing until it is killed: the owner a lock file can name.
+// A process that does nothing until it is killed: the owner a lock file can name, or, given a
+// path, the holder of an flock on that device. As a forked child it keeps the simulator's
+// descriptors, the line's far end among them, so only its lock shows it holds the port.
 class IdleProcess {
  public:
-  IdleProcess() : pid_(::fork()) {
+  explicit IdleProcess(const std::string& lockedPath = "") {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
     if (pid_ == 0) {
-      ::pause();
+      const int fd = lockedPath.empty() ? -1 : ::open(lockedPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      const char locked = lockedPath.empty() || (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+      if (::write(ready[1], &locked, 1) == 1) ::pause();
       ::_exit(0);
     }
+    ::close(ready[1]);
+    char locked = 'n';
+    ready_ = pid_ > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 'y';
+    ::close(ready[0]);
   }
   ~IdleProcess() {
     ::kill(pid_, SIGKILL);
@@ -70,23 +83,26 @@ class IdleProcess {
   }
   IdleProcess(const IdleProcess&) = delete;
   IdleProcess& operator=(const IdleProcess&) = delete;
+  bool Ready() const { return ready_; }
   pid_t Pid() const { return pid_; }
 
  private:
-  pid_t pid_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
 };
 
-enum class Hold { kFlock, kUucpLockFile };
+enum class Hold { kOpenWithoutLock, kFlock, kUucpLockFile };
 
 struct HoldCase {
   const char* name;
   Hold hold;
-  const char* cause;  // what the explanation gives as the sign of the hold
+  const char* cause;  // what the explanation gives as the sign of the hold, before the process number
 };
 
 const HoldCase kHolds[] = {
-    {"a terminal program's flock", Hold::kFlock, "Resource temporarily unavailable"},
-    {"a live UUCP lock file, as minicom leaves", Hold::kUucpLockFile, "names process"},
+    {"a program that only has it open, as cat", Hold::kOpenWithoutLock, "cat, PID "},
+    {"a terminal program's flock", Hold::kFlock, "link_line_tests, PID "},
+    {"a live UUCP lock file, as minicom leaves", Hold::kUucpLockFile, "names process "},
 };
 
 TEST_F(BusyPortTest, HeldPortIsMissingToTheProbeAndAnExchangeBeeps) {
@@ -94,14 +110,15 @@ TEST_F(BusyPortTest, HeldPortIsMissingToTheProbeAndAnExchangeBeeps) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Simulate("port 1\naddress 5 name ZRN101\n"));
     const std::string path = simulator_->PathOf(1);
-    const IdleProcess owner;
-    const int held = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    if (c.hold == Hold::kFlock) {
-      ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    } else {
-      WriteLock(path, owner.Pid());
+    const IdleProcess owner(c.hold == Hold::kFlock ? path : "");
+    ASSERT_TRUE(owner.Ready());
+    std::optional<test_support::CatOnPort> reader;
+    if (c.hold == Hold::kOpenWithoutLock) {
+      reader.emplace(path);
+      ASSERT_TRUE(reader->Holding());
     }
+    if (c.hold == Hold::kUucpLockFile) WriteLock(path, owner.Pid());
+    const pid_t holder = reader ? reader->Pid() : owner.Pid();
 
     ::testing::internal::CaptureStderr();
     CInstrumentLink link;
@@ -115,10 +132,9 @@ TEST_F(BusyPortTest, HeldPortIsMissingToTheProbeAndAnExchangeBeeps) {
 
     const std::string explanation = "COM1 (" + path + ") is held by another program (";
     EXPECT_THAT(said, HasSubstr(explanation));
-    EXPECT_THAT(said, HasSubstr(c.cause));
+    EXPECT_THAT(said, HasSubstr(c.cause + std::to_string(holder)));
     EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per search";
     EXPECT_TRUE(simulator_->Requests(1).empty()) << "nothing reached the instrument";
-    ::close(held);
     fs::remove_all(lockDir_);
     fs::create_directories(lockDir_);
   }

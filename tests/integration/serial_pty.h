@@ -3,6 +3,7 @@
 // program does.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -41,9 +42,14 @@ inline constexpr COMMTIMEOUTS kExchangeTimeouts{40, 0, 200, 10, 100};
 // A pseudo-terminal pair: the slave is the port, the master the far end of the line.
 class PtyLine {
  public:
+  // Both ends close on exec, as the simulator's do: a program a test starts (a cat holding the
+  // port) must not inherit the far end and pass for it.
   PtyLine() {
     char name[128] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    path_ = name;
   }
   ~PtyLine() {
     CloseMaster();

@@ -9,7 +9,9 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -70,8 +72,7 @@ class HoldingProcess {
     if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::close(toParent[0]);
-      ::close(toChild[1]);
+      KeepOnly(toParent[1], toChild[0]);
       HoldUntilTold(holder, path, lockFile, toParent[1], toChild[0]);
     }
     ::close(toParent[1]);
@@ -86,6 +87,7 @@ class HoldingProcess {
   HoldingProcess& operator=(const HoldingProcess&) = delete;
 
   bool Holding() const { return holding_; }
+  pid_t Pid() const { return pid_; }
 
   void End(Release how) {
     if (pid_ <= 0) return;
@@ -96,6 +98,17 @@ class HoldingProcess {
   }
 
  private:
+  // In the child: a forked child inherits every descriptor of the test, the far end of the line
+  // (its master side) too, which would make it the line's far end rather than a holder; a
+  // program that holds a port has only the port.
+  static void KeepOnly(int first, int second) {
+    const auto low = static_cast<unsigned>(std::min(first, second));
+    const auto high = static_cast<unsigned>(std::max(first, second));
+    ::close_range(3, low - 1, 0);
+    ::close_range(low + 1, high - 1, 0);
+    ::close_range(high + 1, ~0U, 0);
+  }
+
   // In the child: takes the port, says whether it could, waits for the word and lets go.
   [[noreturn]] static void HoldUntilTold(Holder holder, const std::string& path, const std::filesystem::path& lockFile,
                                          int report, int wait) {
@@ -156,22 +169,23 @@ struct HoldCase {
   const char* name;
   Holder holder;
   Release release;
-  bool opensAfterwards;  // false: exclusive mode outlives a killed holder on a pseudo-terminal
 };
 
+// A killed holder in exclusive mode leaves its mark on a pseudo-terminal; no process holds it
+// then, and root (as the tests run) takes the port over.
 const HoldCase kHoldCases[] = {
-    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo, true},
-    {"this program in another process dies", Holder::kThisProgram, Release::kDies, false},
-    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo, true},
-    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies, true},
-    {"a program in exclusive mode lets go", Holder::kExclusiveProgram, Release::kLetsGo, true},
-    {"a program in exclusive mode dies", Holder::kExclusiveProgram, Release::kDies, false},
-    {"a program with a UUCP lock file lets go", Holder::kUucpProgram, Release::kLetsGo, true},
-    {"a program with a UUCP lock file dies: the lock is stale", Holder::kUucpProgram, Release::kDies, true},
+    {"this program in another process lets go", Holder::kThisProgram, Release::kLetsGo},
+    {"this program in another process dies: its mark is stale", Holder::kThisProgram, Release::kDies},
+    {"a terminal program holding an flock lets go", Holder::kLockingProgram, Release::kLetsGo},
+    {"a terminal program holding an flock dies", Holder::kLockingProgram, Release::kDies},
+    {"a program in exclusive mode lets go", Holder::kExclusiveProgram, Release::kLetsGo},
+    {"a program in exclusive mode dies: its mark is stale", Holder::kExclusiveProgram, Release::kDies},
+    {"a program with a UUCP lock file lets go", Holder::kUucpProgram, Release::kLetsGo},
+    {"a program with a UUCP lock file dies: the lock is stale", Holder::kUucpProgram, Release::kDies},
 };
 
 // Both processes run as the same user, root on CI machines, whom exclusive mode alone does
-// not stop: this program must see the mark itself, and leave it in place.
+// not stop: this program must see the holder itself, and leave its mark in place.
 TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
   for (const HoldCase& c : kHoldCases) {
     SCOPED_TRACE(c.name);
@@ -185,20 +199,22 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
     EXPECT_EQ(OpenCom1(), INVALID_HANDLE_VALUE);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    const std::string explanation = "COM1 (" + path_ + ") is held by another program";
+    const std::string explanation = "COM1 (" + path_ + ") is held by another program (";
     EXPECT_THAT(said, HasSubstr(explanation));
     EXPECT_EQ(said.find(explanation), said.rfind(explanation)) << "explained once per round";
-    if (c.holder == Holder::kUucpProgram) {
-      EXPECT_THAT(said, HasSubstr("its lock file " + lockFile.string() + " names"));
-    }
+    const std::string pid = std::to_string(holder.Pid());
+    EXPECT_THAT(said, HasSubstr(c.holder == Holder::kUucpProgram
+                                    ? "(its lock file " + lockFile.string() + " names process " + pid + " ("
+                                    : ", PID " + pid + "); close that program"));
     EXPECT_EQ(Observer(path_).Exclusive(), markedByHolder) << "the holder's exclusive mode stays as it was";
 
     holder.End(c.release);
     const HANDLE port = OpenCom1();
-    EXPECT_EQ(port != INVALID_HANDLE_VALUE, c.opensAfterwards);
+    EXPECT_NE(port, INVALID_HANDLE_VALUE);
     if (port != INVALID_HANDLE_VALUE) {
       EXPECT_TRUE(CloseHandle(port));
     }
+    EXPECT_FALSE(Observer(path_).Exclusive()) << "a stale mark is lifted with the port's close";
   }
 }
 
@@ -384,11 +400,18 @@ TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/file") << "x";
   ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder + "/socket";
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const MappedPathCase cases[] = {
       {"a device that does not exist", "/nonexistent/ttyUSB0", "there is no such device (No such file or directory)"},
       {"a regular file", folder + "/file", "it is a regular file, not a terminal"},
       {"a FIFO", folder + "/fifo", "it is a FIFO, not a terminal"},
       {"a device that is no terminal", "/dev/null", "it is a device that is no terminal"},
+      {"a socket", socketPath, "it is a socket, not a terminal"},
   };
   for (const MappedPathCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -402,6 +425,7 @@ TEST_F(PtyTest, MappedPathThatIsNoPortFailsLikeAnAbsentDeviceAndSaysWhy) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "instrument-search: COM1 (" + c.path + ") cannot be opened: " +
                                                             c.says + "; check INSTRUMENT_SEARCH_PORTS\n");
   }
+  ::close(listener);
   std::filesystem::remove_all(folder);
 }
 

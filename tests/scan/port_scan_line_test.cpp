@@ -1,7 +1,9 @@
 // The scanning engine against simulated instruments on pseudo-terminals: several ports at
 // once, what each address answered, ports that vanish, are held or are stopped.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -139,7 +141,7 @@ TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
   scan::ScanControl control;
   const scan::ScanReport report =
       scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 2), control, kProgram, {"/dev", {lockDir}});
-  serial::CloseTerminal(holder.fd, holder.markedExclusive);
+  serial::CloseTerminal(holder);
   fs::remove_all(lockDir);
 
   ASSERT_EQ(report.ports.size(), 3u);
@@ -286,7 +288,7 @@ TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
     // Every port is closed when RunScan returns: another holder gets it at once.
     const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
     EXPECT_GE(again.fd, 0);
-    if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+    if (again.fd >= 0) serial::CloseTerminal(again);
   }
   // The address whose exchange was under way when the stop came does not count; no request
   // went out after it.
@@ -319,6 +321,37 @@ TEST_F(PortScanLineTest, StopEndsEveryWaitWhateverTheTimeout) {
     EXPECT_EQ(port.status, PortStatus::kStopped);
     EXPECT_EQ(port.addressesDone, 0);
   }
+}
+
+// A scan leaves every port as it found it: a line another program keeps at 19200 baud with line
+// editing is so again afterwards, not 9600 raw.
+TEST_F(PortScanLineTest, EveryPortHasItsLineSettingsBackAfterTheScan) {
+  ASSERT_TRUE(Simulate("port 1\npace instant\naddress 1 name ZRN101 date 150303 maker VELTRA\nport 2\npace instant\n"));
+  std::vector<int> lines;
+  for (int com : {1, 2}) {
+    const int fd = ::open(simulator_->PathOf(com).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(fd, &line), 0);
+    line.c_lflag |= ICANON | ECHO;
+    cfsetispeed(&line, B19200);
+    cfsetospeed(&line, B19200);
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &line), 0);
+    lines.push_back(fd);
+  }
+  scan::ScanControl control;
+  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 3), control, kProgram);
+  ASSERT_EQ(report.ports.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(report.ports[i].status, PortStatus::kSearched);
+    termios line{};
+    ASSERT_EQ(::tcgetattr(lines[i], &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), B19200);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    ::close(lines[i]);
+  }
+  EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 1: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
 }
 
 TEST_F(PortScanLineTest, PortsThatCannotBeSearchedSayWhy) {

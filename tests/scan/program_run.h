@@ -27,9 +27,12 @@ struct ProgramRun {
 // `whileRunning` with its process id, then reads its output to the end and waits for it.
 // `asNobody` runs it as the user nobody (through setpriv; the test must be root), whose opens
 // the system refuses where root's would succeed; from a copy in the temporary folder, as the
-// build folder may lie where nobody cannot reach it.
+// build folder may lie where nobody cannot reach it. `terminal`, when given, is the terminal
+// the program is started in: its controlling terminal (in a session of its own) and its
+// standard input, as a user's shell would start it.
 inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std::string& portSetting,
-                                 const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false) {
+                                 const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false,
+                                 const std::string& terminal = "") {
   std::string program = IS_SCAN_PROGRAM;
   if (asNobody) {
     const std::filesystem::path copy =
@@ -45,6 +48,10 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
   if (child == 0) {
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
+    if (!terminal.empty()) {
+      const int line = ::setsid() < 0 ? -1 : ::open(terminal.c_str(), O_RDWR);
+      if (line < 0 || ::dup2(line, STDIN_FILENO) < 0) ::_exit(126);
+    }
     ::setenv("INSTRUMENT_SEARCH_PORTS", portSetting.c_str(), 1);
     std::vector<const char*> argv;
     if (asNobody) argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};

@@ -171,7 +171,7 @@ TEST_F(ScanProgramTest, ExitStatusSaysWhetherAnythingAnswered) {
     if (c.holdCom1) holder = serial::OpenTerminalExclusively(simulator_->PathOf(1), {}, "/dev");
     const ProgramRun run = RunScanProgram({"--addresses", "1-3", "--timeout", "50"},
                                           c.portSetting ? c.portSetting : simulator_->PortMap());
-    if (holder.fd >= 0) serial::CloseTerminal(holder.fd, holder.markedExclusive);
+    if (holder.fd >= 0) serial::CloseTerminal(holder);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_THAT(run.err, StartsWith(c.err));
     EXPECT_THAT(run.out, HasSubstr("Searched "));
@@ -237,7 +237,7 @@ TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) 
     for (int com : {1, 2}) {
       const serial::OpenedTerminal again = serial::OpenTerminalExclusively(simulator_->PathOf(com), {}, "/dev");
       EXPECT_GE(again.fd, 0) << "COM" << com << " still held";
-      if (again.fd >= 0) serial::CloseTerminal(again.fd, again.markedExclusive);
+      if (again.fd >= 0) serial::CloseTerminal(again);
       EXPECT_FALSE(IsMarkedExclusive(simulator_->PathOf(com))) << "COM" << com;
     }
     const Json document = Json::parse(run.out);

@@ -230,3 +230,72 @@ TEST(OpenDiagnostics, ExplanationNamesTheProgramThePortAndWhereToCorrectIt) {
 }
 
 }  // namespace
+
+struct RefusalCase {
+  const char* name;
+  serial::OpenedTerminal failure;
+  std::string expected;  // after "instrument-scan: COM1 (/dev/x) "
+};
+
+serial::OpenedTerminal NotSerial(serial::SpecialTerminal special) {
+  serial::OpenedTerminal failed = Failure(OpenFailure::kNotSerialPort, ENODEV);
+  failed.special = special;
+  return failed;
+}
+
+serial::OpenedTerminal StaleMark(bool holdersUnseen) {
+  serial::OpenedTerminal failed = Failure(OpenFailure::kStaleMark, EBUSY);
+  failed.holdersUnseen = holdersUnseen;
+  return failed;
+}
+
+const std::string kRootClears =
+    ", left by a program that ended without lifting it (killed, for example); root can clear it by running "
+    "instrument-scan as root once, and on a pseudo-terminal ending the program at its other end clears it too";
+
+const RefusalCase kRefusals[] = {
+    {"the console", NotSerial(serial::SpecialTerminal::kConsole),
+     "is not searched: it is the system console, not a serial port"},
+    {"/dev/ptmx", NotSerial(serial::SpecialTerminal::kPtyMultiplexer),
+     "is not searched: it is the pseudo-terminal multiplexer (/dev/ptmx), not a serial port: each open of it makes a "
+     "new pseudo-terminal"},
+    {"a virtual console", NotSerial(serial::SpecialTerminal::kVirtualConsole),
+     "is not searched: it is a virtual console of the screen, not a serial port"},
+    {"a pseudo-terminal's master side", NotSerial(serial::SpecialTerminal::kPseudoTerminalMaster),
+     "is not searched: it is the master side of a pseudo-terminal, not a serial port"},
+    {"/dev/tty without a controlling terminal", NotSerial(serial::SpecialTerminal::kControllingTerminal),
+     "is not searched: /dev/tty stands for the controlling terminal of the program that opens it, and this program "
+     "has none"},
+    {"the program's own terminal", Failure(OpenFailure::kOwnTerminal, EBUSY),
+     "is not searched: it is the terminal this program runs in, never a port, and its settings stay as they are"},
+    {"a stale mark, every process looked at", StaleMark(false),
+     "cannot be opened: it is in exclusive mode (TIOCEXCL), but no program holds it: the mark is stale" + kRootClears},
+    {"a stale mark, other users' processes unseen", StaleMark(true),
+     "cannot be opened: it is in exclusive mode (TIOCEXCL), but no program this user can see holds it: unless another "
+     "user's program does, the mark is stale" +
+         kRootClears},
+};
+
+// These are said wherever the path came from: discovery never yields them, and a user who
+// named one needs to know why nothing was searched.
+TEST(OpenDiagnostics, TerminalThatIsNoPortOrCarriesAStaleMarkIsExplainedWhereverItCameFrom) {
+  for (const RefusalCase& c : kRefusals) {
+    SCOPED_TRACE(c.name);
+    for (const serial::Mapping mapping : {serial::Mapping::kDiscovered, serial::Mapping::kNamedOnCommandLine}) {
+      EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", 1, "/dev/x", c.failure, kDialoutDevice, mapping),
+                "instrument-scan: COM1 (/dev/x) " + c.expected);
+    }
+  }
+}
+
+// A path, and a process name, are whatever their makers chose: an escape sequence in them must
+// reach the terminal as text.
+TEST(OpenDiagnostics, ControlCharactersOfThePathAndTheHolderAreEscaped) {
+  serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
+  held.heldBy = "\x1b]0;evil\x07, PID 4242";
+  EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", 2, "/dev/\x1b[2Jx\\y", held, kDialoutDevice,
+                                       serial::Mapping::kNamedOnCommandLine),
+            "instrument-scan: COM2 (/dev/\\x1B[2Jx\\\\y) is held by another program (\\x1B]0;evil\\x07, PID 4242); "
+            "close that program, then search again");
+  EXPECT_EQ(serial::DeviceName(std::nullopt, "/dev/a\x07"), "/dev/a\\x07");
+}

@@ -37,7 +37,7 @@ const SettingCase kSettingCases[] = {
     {"a missing '=' is ignored", "COM1/dev/a COM2=/dev/b", {{2, "/dev/b"}}, 1},
     {"an empty path is ignored", "COM1= COM2=/dev/b", {{2, "/dev/b"}}, 1},
     {"a missing number is ignored", "COM=/dev/a", {}, 1},
-    {"another name is ignored", "LPT1=/dev/a ttyS0=/dev/b", {}, 2},
+    {"other names are ignored, with one warning", "LPT1=/dev/a ttyS0=/dev/b", {}, 1},
     {"set but empty maps nothing", "", {}, 0},
     {"only separators map nothing", " , ", {}, 0},
 };
@@ -56,6 +56,33 @@ TEST(PortSetting, WarningNamesTheEntryAndTheSetting) {
   ASSERT_EQ(map.warnings.size(), 1u);
   EXPECT_THAT(map.warnings[0], HasSubstr("INSTRUMENT_SEARCH_PORTS"));
   EXPECT_THAT(map.warnings[0], HasSubstr("COM9=/dev/x"));
+}
+
+// A setting made by a script can hold thousands of bad entries: one line a reason, with the
+// count and the first entry, instead of a line each.
+TEST(PortSetting, EntriesIgnoredForOneReasonShareOneWarningWithTheirCount) {
+  std::string setting;
+  for (int number = 1; number <= 10000; ++number) {
+    setting += "COM" + std::to_string(number) + "=/dev/pts/" + std::to_string(number) + " ";
+  }
+  setting += "LPT1=/dev/a ttyS0=/dev/b COM2=/dev/x COM3=/dev/y COM2=/dev/z";
+  const serial::PortMap map = serial::ParsePortSetting(setting);
+  EXPECT_EQ(map.devices.size(), 8u);
+  EXPECT_EQ(map.ignoredEntries, 9992u + 2u + 3u);
+  EXPECT_THAT(map.warnings,
+              ElementsAre("INSTRUMENT_SEARCH_PORTS: 2 entries ignored: expected COMn=PATH (the first: \"LPT1=/dev/a\")",
+                          "INSTRUMENT_SEARCH_PORTS: 9992 entries ignored: only COM1 to COM8 can be mapped (the first: "
+                          "\"COM9=/dev/pts/9\")",
+                          "INSTRUMENT_SEARCH_PORTS: 3 entries ignored: a later entry maps the same COM number, and "
+                          "the last one wins (the first: \"COM2=/dev/pts/2\")"));
+}
+
+// The setting comes from the environment; an escape sequence in it is shown, never sent.
+TEST(PortSetting, ControlCharactersOfAnEntryAreEscapedInItsWarning) {
+  const serial::PortMap map = serial::ParsePortSetting("COM9=/dev/\x1b]0;owned\x07");
+  ASSERT_EQ(map.warnings.size(), 1u);
+  EXPECT_EQ(map.warnings[0],
+            "INSTRUMENT_SEARCH_PORTS: \"COM9=/dev/\\x1B]0;owned\\x07\" ignored: only COM1 to COM8 can be mapped");
 }
 
 TEST(PortSetting, SetTakesPrecedenceOverDiscoveryEvenWhenEmpty) {

@@ -1,6 +1,7 @@
 // Port discovery against a fake sysfs tree and a fake /dev in a temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/serial/port_map.h"
+#include "platform/serial/session_terminals.h"
 
 namespace {
 
@@ -97,6 +99,10 @@ class FakeTree {
     if (tty.uartType) std::ofstream(TtyClass() / tty.name / "type") << *tty.uartType;
     if (tty.hasNode) std::ofstream(Dev() / tty.name).put('\0');
   }
+  // The device number sysfs gives the terminal ("4:64").
+  void SetNumber(const std::string& name, const std::string& number) {
+    std::ofstream(TtyClass() / name / "dev") << number << '\n';
+  }
   void SetConsole(const std::string& active) {
     fs::create_directories(TtyClass() / "console");
     std::ofstream(TtyClass() / "console" / "active") << active;
@@ -116,6 +122,43 @@ TEST(SysfsDiscovery, NumbersSerialDevicesInWineOrder) {
     Devices expected;
     for (const auto& [number, name] : c.expected) expected.emplace(number, (tree.Dev() / name).string());
     EXPECT_EQ(serial::DiscoverPorts(tree.Sys(), tree.Dev()).devices, expected);
+  }
+}
+
+// A serial console with a login on it is the controlling terminal of that session: the probe
+// would stop at it, so discovery leaves it out as it does the system console.
+TEST(SysfsDiscovery, LoginLinesAreLeftOut) {
+  FakeTree tree;
+  for (const char* name : {"ttyS0", "ttyS1", "ttyUSB0"}) tree.Add({name, "4"});
+  tree.SetNumber("ttyS0", "4:64");
+  tree.SetNumber("ttyS1", "4:65");
+  tree.SetNumber("ttyUSB0", "188:0");
+  const fs::path proc = tree.Sys().parent_path() / "proc";
+  fs::create_directories(proc / "812");
+  fs::create_directories(proc / "900");
+  // getty on ttyS1 (4:65: tty_nr 4 << 8 | 65), a daemon without a terminal.
+  std::ofstream(proc / "812" / "stat") << "812 (agetty) S 1 812 812 1089 812 4194560 0 0 0 0\n";
+  std::ofstream(proc / "900" / "stat") << "900 (my (odd) daemon) S 1 900 900 0 -1 4194560 0 0\n";
+  EXPECT_EQ(serial::DiscoverPorts(tree.Sys(), tree.Dev(), proc).devices,
+            (Devices{{1, (tree.Dev() / "ttyS0").string()}, {2, (tree.Dev() / "ttyUSB0").string()}}));
+}
+
+TEST(SysfsDiscovery, ControllingTerminalIsReadFromProcessStatus) {
+  struct Case {
+    const char* name;
+    const char* stat;
+    std::optional<dev_t> terminal;
+  } cases[] = {
+      {"a shell on /dev/pts/0 (136:0)", "4242 (bash) S 4241 4242 4242 34816 4300 4194304 0", makedev(136, 0)},
+      {"a login on ttyS1 (4:65)", "812 (agetty) S 1 812 812 1089 812 4194560", makedev(4, 65)},
+      {"minor numbers above 255", "9 (x) S 1 9 9 1083392 9 0", makedev(136, 256)},
+      {"a name with blanks and parentheses", "7 (a) (b c) S 1 7 7 34817 7 0", makedev(136, 1)},
+      {"no terminal", "1 (init) S 0 1 1 0 -1 4194560", std::nullopt},
+      {"cut short", "1 (init) S 0 1", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(serial::ControllingTerminalIn(c.stat), c.terminal);
   }
 }
 
