@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/serial/com_name.h"
 #include "platform/serial/port_map.h"
 #include "platform/serial/stderr_line.h"
 #include "scan/port_list.h"
@@ -35,7 +36,7 @@ std::optional<std::string_view> PortSetting() {
 // Whether the ports to scan come from the COM port map: all of them, or some named COMn.
 bool PortsComeFromTheMap(const scan::ScanOptions& options) {
   return options.ports.empty() || std::any_of(options.ports.begin(), options.ports.end(), [](const std::string& port) {
-           return scan::ComNumberOfPortName(port).has_value();
+           return serial::ComNumberOf(port, serial::kHighestMappedCom).has_value();
          });
 }
 

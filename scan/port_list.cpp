@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/serial/com_name.h"
 #include "scan/by_id.h"
 #include "scan/scan_options.h"
 
@@ -43,7 +44,7 @@ PortTarget MappedTarget(int com, const serial::PortMap& map) {
 }
 
 PortTarget TargetOf(const std::string& requested, const serial::PortMap& map) {
-  if (const auto com = ComNumberOfPortName(requested)) return MappedTarget(*com, map);
+  if (const auto com = serial::ComNumberOf(requested, serial::kHighestMappedCom)) return MappedTarget(*com, map);
   PortTarget target;
   target.device = requested;
   target.com = ComNumberOfDevice(requested, map);

@@ -10,7 +10,7 @@
 
 namespace scan {
 
-// `requested` as given with --port, in order: "COMn" (see ComNumberOfPortName) is looked up
+// `requested` as given with --port, in order: "COMn" (serial::ComNumberOf) is looked up
 // in `map` (a COMn it does not name becomes a target without a device, reported absent);
 // anything else is a device path used as given, with its COM number when the map names the
 // same device (real paths compared). Empty `requested`: every port of the map in COM order.

@@ -8,13 +8,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <sstream>
 #include <utility>
 
+#include "platform/serial/com_name.h"
 #include "platform/serial/port_map.h"
 #include "protocol/instrument_link.h"
 #include "scan/program_info.h"
@@ -78,7 +78,7 @@ ValueCheck NumberFrom(int low, int high) {
 }
 
 std::optional<std::string> PortNameProblem(const std::string& text) {
-  if (ComNumberOfPortName(text) || text.find('/') != std::string::npos) return std::nullopt;
+  if (serial::ComNumberOf(text, serial::kHighestMappedCom) || text.find('/') != std::string::npos) return std::nullopt;
   return "";
 }
 
@@ -180,7 +180,7 @@ CLI::Option* AddOption(CLI::App& app, Option option, Value& value) {
 
 // "com3" -> "COM3"; device paths as given.
 std::string CanonicalPortName(const std::string& port) {
-  const std::optional<int> com = ComNumberOfPortName(port);
+  const std::optional<int> com = serial::ComNumberOf(port, serial::kHighestMappedCom);
   return com ? "COM" + std::to_string(*com) : port;
 }
 
@@ -216,17 +216,6 @@ std::string MissingValueLine(const std::string& cliMessage) {
 std::string UsageError(const std::string& line) { return std::string(kProgramName) + ": " + line + "\n"; }
 
 }  // namespace
-
-std::optional<int> ComNumberOfPortName(std::string_view port) {
-  if (port.size() < 4) return std::nullopt;
-  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
-  if (upper(port[0]) != 'C' || upper(port[1]) != 'O' || upper(port[2]) != 'M') return std::nullopt;
-  const std::string_view digits = port.substr(3);
-  if (digits.front() == '0') return std::nullopt;
-  const std::optional<int> number = DecimalNumber(digits);
-  if (!number || *number > serial::kHighestMappedCom) return std::nullopt;
-  return number;
-}
 
 std::vector<int> ParseAddressList(const std::string& text, std::string& error) {
   error.clear();

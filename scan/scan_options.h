@@ -35,10 +35,6 @@ struct EarlyExit {
 // Reads the options of instrument-scan (argv[0] is the program's path and is not read).
 std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* const* argv);
 
-// n for a port named "COMn" with n 1..8 (the letters in any case, no leading zero); nullopt for
-// anything else, such as a device path.
-std::optional<int> ComNumberOfPortName(std::string_view port);
-
 // "0-255", "1-10,20": addresses and ranges separated by commas (blanks around an entry
 // allowed), as an ascending list without duplicates; `error` is then empty. A malformed text or
 // an address outside 0..255 gives an empty list and `error` says what is wrong with which

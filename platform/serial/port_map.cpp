@@ -1,9 +1,7 @@
 // The COM port map from the INSTRUMENT_SEARCH_PORTS setting, and how the map is described.
 #include "platform/serial/port_map.h"
 
-#include <cctype>
-#include <charconv>
-
+#include "platform/serial/com_name.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {
@@ -28,25 +26,6 @@ std::vector<std::string_view> SplitEntries(std::string_view setting) {
     pos = end;
   }
   return entries;
-}
-
-bool StartsWithComIgnoringCase(std::string_view key) {
-  if (key.size() < 3) return false;
-  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
-  return upper(key[0]) == 'C' && upper(key[1]) == 'O' && upper(key[2]) == 'M';
-}
-
-// "COMn" -> n; nullopt when the key is no COM name. Leading zeros are refused, as in
-// device names.
-std::optional<int> ComNumberOfKey(std::string_view key) {
-  if (!StartsWithComIgnoringCase(key)) return std::nullopt;
-  const std::string_view digits = key.substr(3);
-  if (digits.empty() || (digits.front() == '0' && digits.size() > 1)) return std::nullopt;
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error == std::errc::result_out_of_range) return 0;
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return number;
 }
 
 // Entries ignored for one reason. A setting of thousands of bad entries gets one line a reason,
@@ -90,16 +69,17 @@ PortMap ParsePortSetting(std::string_view setting) {
   std::map<int, std::string_view> entryOf;
   for (const std::string_view entry : SplitEntries(setting)) {
     const std::size_t equals = entry.find('=');
-    const std::optional<int> number =
-        equals == std::string_view::npos ? std::nullopt : ComNumberOfKey(entry.substr(0, equals));
-    if (!number || equals + 1 == entry.size()) {
+    const ComName com =
+        equals == std::string_view::npos ? ComName{} : ParseComName(entry.substr(0, equals), kHighestMappedCom);
+    if (com.kind == ComNameKind::kNotAComName || equals + 1 == entry.size()) {
       malformed.Add(entry);
-    } else if (*number < 1 || *number > kHighestMappedCom) {
+    } else if (com.kind == ComNameKind::kOutOfRange) {
       outOfRange.Add(entry);
     } else {
-      if (const auto earlier = entryOf.find(*number); earlier != entryOf.end()) replaced.Add(earlier->second, *number);
-      entryOf[*number] = entry;
-      map.devices.insert_or_assign(*number, std::string(entry.substr(equals + 1)));
+      const int number = com.number;
+      if (const auto earlier = entryOf.find(number); earlier != entryOf.end()) replaced.Add(earlier->second, number);
+      entryOf[number] = entry;
+      map.devices.insert_or_assign(number, std::string(entry.substr(equals + 1)));
     }
   }
   map.ignoredEntries = malformed.count + outOfRange.count + replaced.count;

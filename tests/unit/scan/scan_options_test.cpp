@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/serial/port_map.h"
 
 namespace {
 
@@ -215,25 +218,42 @@ TEST(AddressListTest, MalformedListsSayWhichEntryIsWrong) {
   }
 }
 
-TEST(PortNameTest, ComNamesAreCom1ToCom8InAnyCase) {
+// One rule for COM names, whether --port or the COM port map's setting reads them: "COM" in any
+// case, then the number without a leading zero, 1 to 8 on Linux.
+TEST(PortNameTest, ComNamesMeanTheSameOnTheCommandLineAndInTheMap) {
   struct Case {
-    const char* port;
-    std::optional<int> com;
+    const char* name;
+    std::optional<int> com;  // the port it names; nullopt: no port
+    bool outOfRange;         // a COM name out of range rather than no COM name
   };
   const Case cases[] = {
-      {"COM1", 1},
-      {"com8", 8},
-      {"cOm3", 3},
-      {"COM0", std::nullopt},
-      {"COM9", std::nullopt},
-      {"COM01", std::nullopt},
-      {"COM", std::nullopt},
-      {"COM1x", std::nullopt},
-      {"/dev/COM1", std::nullopt},
+      {"COM1", 1, false},
+      {"com1", 1, false},
+      {"cOm8", 8, false},
+      {"COM01", std::nullopt, false},
+      {"COM0", std::nullopt, true},
+      {"COM9", std::nullopt, true},
+      {"COM99999999999", std::nullopt, true},
+      {"COM", std::nullopt, false},
+      {"COM1x", std::nullopt, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.port);
-    EXPECT_EQ(scan::ComNumberOfPortName(c.port), c.com);
+    SCOPED_TRACE(c.name);
+    const auto parsed = Parse({"--port", c.name});
+    const auto* options = std::get_if<ScanOptions>(&parsed);
+    const serial::PortMap map = serial::ParsePortSetting(std::string(c.name) + "=/dev/ttyUSB0");
+    if (c.com) {
+      ASSERT_NE(options, nullptr);
+      EXPECT_EQ(options->ports, std::vector<std::string>{"COM" + std::to_string(*c.com)});
+      EXPECT_EQ(map.devices.at(*c.com), "/dev/ttyUSB0");
+      EXPECT_TRUE(map.warnings.empty());
+    } else {
+      EXPECT_EQ(options, nullptr);
+      EXPECT_TRUE(map.devices.empty());
+      ASSERT_EQ(map.warnings.size(), 1u);
+      EXPECT_NE(map.warnings[0].find(c.outOfRange ? "only COM1 to COM8" : "expected COMn=PATH"), std::string::npos)
+          << map.warnings[0];
+    }
   }
 }
 
