@@ -2,7 +2,7 @@
 // then lets the process end; the one static instance lives in the executable's entry file.
 #pragma once
 
-#include "platform/window/afxwin.h"
+#include "platform/classlib/afxwin.h"
 
 class CSearchApp : public CWinApp {
  public:

@@ -1,8 +1,8 @@
 // CAboutBox: what the program is for, how it reports an instrument and how to wire the cable.
 #pragma once
 
+#include "platform/classlib/afxwin.h"
 #include "platform/text/cstring.h"
-#include "platform/window/afxwin.h"
 
 class CAboutBox : public CDialog {
  public:

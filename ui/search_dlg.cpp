@@ -18,7 +18,7 @@ const MessageEntry CSearchDlg::kMessages[] = {
 const MessageMap CSearchDlg::kMessageMap{&CDialog::kMessageMap, kMessages};
 
 CSearchDlg::CSearchDlg(CWnd* pParent) : CDialog(IDD_SEARCH, pParent) {
-  m_hIcon = LoadIconA(AfxGetInstanceHandle(), IDI_MAIN);
+  m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN));
 }
 
 const MessageMap* CSearchDlg::GetMessageMap() const { return &kMessageMap; }

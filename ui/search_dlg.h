@@ -4,8 +4,8 @@
 // search_dlg.cpp; the sweep (Start, the ticks, Stop) in search_sweep.cpp.
 #pragma once
 
+#include "platform/classlib/afxwin.h"
 #include "platform/text/cstring.h"
-#include "platform/window/afxwin.h"
 #include "protocol/instrument_link.h"
 
 inline constexpr UINT_PTR SEARCH_TIMER_ID = 1;

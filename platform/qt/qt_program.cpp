@@ -6,11 +6,11 @@
 #include <QTranslator>
 #include <string>
 
+#include "platform/classlib/afxwin.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/process_setup.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/window/afxwin.h"
 
 namespace qt_window {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/classlib/afxwin.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/terminal_backend.h"
-#include "platform/window/afxwin.h"
 
 namespace terminal {
 

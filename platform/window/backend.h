@@ -62,7 +62,7 @@ class Backend {
 };
 
 // Makes `backend` serve every window from now on; the caller keeps ownership. Null removes
-// it: DoModal then fails with -1 (no window can be made).
+// it: DialogBoxParamA then fails with -1 (no window can be made).
 void InstallBackend(Backend* backend);
 Backend* CurrentBackend();
 

@@ -13,12 +13,12 @@ namespace window {
 HWND AddToWindowTable(Window& window);
 void RemoveFromWindowTable(HWND handle);
 
-// The default handling of a message: the dialog manager's for a dialog, the control class's
-// procedure for a control.
-LRESULT DefaultProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of a control class (the progress bar's messages), DefWindowProcA for
+// the others.
+WNDPROC ControlClassProcedure(ControlKind kind);
 
-// Builds a dialog and its controls (with their class-library wrappers) from a template.
-std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner);
+// Builds a dialog and its controls from a template.
+std::unique_ptr<Window> BuildDialog(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner);
 
 void SetWindowTextBytes(Window& window, std::string_view text);
 // Moves the focus within `dialog` and tells the backend; null: no control has it.

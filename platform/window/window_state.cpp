@@ -4,7 +4,6 @@
 
 #include "platform/text/codepage1251.h"
 #include "platform/window/layer.h"
-#include "platform/window/wnd.h"
 
 namespace window {
 namespace {
@@ -24,10 +23,11 @@ ControlKind KindOf(const ControlTemplate& control) {
 
 }  // namespace
 
-Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner)
+Window::Window(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner)
     : kind_(ControlKind::kDialog),
       dialogTemplate_(&dialogTemplate),
-      attached_(attached),
+      procedure_(DefDlgProcA),
+      dialogProcedure_(procedure),
       owner_(owner),
       text_(Utf8ToCp1251(dialogTemplate.caption ? dialogTemplate.caption : "")),
       enabled_((dialogTemplate.style & WS_DISABLED) == 0) {
@@ -40,6 +40,7 @@ Window::Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner)
 Window::Window(const ControlTemplate& controlTemplate, Window& dialog)
     : kind_(KindOf(controlTemplate)),
       controlTemplate_(&controlTemplate),
+      procedure_(ControlClassProcedure(kind_)),
       parent_(&dialog),
       enabled_((controlTemplate.style & WS_DISABLED) == 0) {
   if (kind_ == ControlKind::kStaticIcon) {
@@ -79,9 +80,30 @@ Window* Window::DefaultButton() const {
 
 void Window::AddControl(std::unique_ptr<Window> control) { controls_.push_back(std::move(control)); }
 
-void Window::AdoptWrapper(std::unique_ptr<CWnd> wrapper) {
-  attached_ = wrapper.get();
-  wrapper_ = std::move(wrapper);
+LONG_PTR Window::Long(int index) const {
+  if (index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(procedure_);
+  if (index == GWLP_USERDATA) return userData_;
+  if (!IsDialog()) return 0;
+  if (index == DWLP_MSGRESULT) return messageResult_;
+  if (index == DWLP_DLGPROC) return reinterpret_cast<LONG_PTR>(dialogProcedure_);
+  if (index == DWLP_USER) return dialogUser_;
+  return 0;
+}
+
+LONG_PTR Window::SetLong(int index, LONG_PTR value) {
+  const LONG_PTR previous = Long(index);
+  if (index == GWLP_WNDPROC) {
+    procedure_ = reinterpret_cast<WNDPROC>(value);
+  } else if (index == GWLP_USERDATA) {
+    userData_ = value;
+  } else if (IsDialog() && index == DWLP_MSGRESULT) {
+    messageResult_ = value;
+  } else if (IsDialog() && index == DWLP_DLGPROC) {
+    dialogProcedure_ = reinterpret_cast<DLGPROC>(value);
+  } else if (IsDialog() && index == DWLP_USER) {
+    dialogUser_ = value;
+  }
+  return previous;
 }
 
 void Window::MarkEnding(int result) {

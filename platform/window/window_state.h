@@ -2,20 +2,24 @@
 // The layer keeps every piece of state here (texts, enabled states, focus, progress, timers,
 // icons, the system menu); a backend mirrors it on screen and reads it from these accessors.
 //
+// Messages reach a window only through its window procedure (GWLP_WNDPROC): the dialog class's
+// (DefDlgProcA, which calls the dialog procedure given to DialogBoxParamA) or a control class's,
+// unless the program has put its own in its place. The layer knows nothing of the objects the
+// program keeps for its windows.
+//
 // Who owns a window, from creation to destruction:
-// - CDialog::DoModal builds the dialog and its controls from the template (BuildDialog) and
-//   keeps the dialog in its own unique_ptr (CDialog::m_window) for the run. Each control is
-//   held by its dialog (Controls()), and each control holds its class-library wrapper (a CWnd
-//   that only it refers to). A backend's peer (its widgets) is held by the window it mirrors.
-// - A window takes a slot of the window table when it is constructed; its handle (Handle(),
-//   also CWnd::m_hWnd) is the only name that the program, the backends and the tests keep.
-// - When the modal run has ended, CDialog::DoModal destroys the dialog (and ~CDialog does, if
-//   the object goes first): its timers stop and pending ticks go, the backend drops its peers
-//   (Backend::DestroyDialogWindow), m_hWnd becomes null and the unique_ptr is reset, which
-//   destroys the controls and then the dialog. Each destructor frees its window's slot.
+// - DialogBoxParamA builds the dialog and its controls from the template (BuildDialog) and
+//   keeps the dialog in its own unique_ptr for the run. Each control is held by its dialog
+//   (Controls()). A backend's peer (its widgets) is held by the window it mirrors.
+// - A window takes a slot of the window table when it is constructed; its handle (Handle())
+//   is the only name that the program, the backends and the tests keep.
+// - When the modal run has ended, DialogBoxParamA destroys the dialog: its timers stop and
+//   pending ticks go, WM_DESTROY and WM_NCDESTROY reach it, the backend drops its peers
+//   (Backend::DestroyDialogWindow) and the unique_ptr is reset, which destroys the controls and
+//   then the dialog. Each destructor frees its window's slot.
 // - From then on the window's handles, and copies of them kept anywhere, name nothing: every
 //   window call refuses them (0 / FALSE / null), input and timer ticks for them are dropped,
-//   CWnd::FromHandle and WindowOf give null. They may still be copied and compared, and they
+//   WindowOf gives null. They may still be copied and compared, and they
 //   never equal the handle of a window made later, whatever slot or memory it takes.
 // - A Window* or Window& (from WindowOf, or passed to a backend) is valid only until the
 //   window is destroyed, which can happen inside any message that ends a modal run: whatever
@@ -30,8 +34,6 @@
 #include <vector>
 
 #include "platform/window/dialog_template.h"
-
-class CWnd;
 
 namespace window {
 
@@ -72,8 +74,8 @@ HWND HandleOf(const Window* window);
 
 class Window {
  public:
-  // A dialog from its template, with all its controls. `attached` is the class-library object.
-  Window(const DialogTemplate& dialogTemplate, CWnd* attached, HWND owner);
+  // A dialog from its template, without its controls; `procedure` is its dialog procedure.
+  Window(const DialogTemplate& dialogTemplate, DLGPROC procedure, HWND owner);
   // A control of `dialog`.
   Window(const ControlTemplate& controlTemplate, Window& dialog);
   ~Window();
@@ -120,8 +122,10 @@ class Window {
   bool IsEnding() const { return ending_; }
   int Result() const { return result_; }
   bool IsTimerRunning(UINT_PTR id) const { return timers_.count(id) != 0; }
-  // The class-library object of the window (the dialog object, or the control's wrapper).
-  CWnd* Attached() const { return attached_; }
+  // What GetWindowLongPtrA reads at `index`; 0 for an index this window does not have.
+  LONG_PTR Long(int index) const;
+  WNDPROC Procedure() const { return procedure_; }
+  DLGPROC DialogProcedure() const { return dialogProcedure_; }
   BackendPeer* Peer() const { return peer_.get(); }
   void SetPeer(std::unique_ptr<BackendPeer> peer) { peer_ = std::move(peer); }
 
@@ -133,8 +137,8 @@ class Window {
   void SetFocusControl(Window* control) { focus_ = control; }
   void SetMinimized(bool minimized) { minimized_ = minimized; }
   void MarkEnding(int result);
-  void Detach() { attached_ = nullptr; }
-  void AdoptWrapper(std::unique_ptr<CWnd> wrapper);
+  // Returns the previous value, or 0 (and changes nothing) for an index this window lacks.
+  LONG_PTR SetLong(int index, LONG_PTR value);
   void AddControl(std::unique_ptr<Window> control);
   std::map<UINT_PTR, UINT>& MutableTimers() { return timers_; }
   bool InModalLoop() const { return inModalLoop_; }
@@ -145,7 +149,11 @@ class Window {
   ControlKind kind_;
   const DialogTemplate* dialogTemplate_ = nullptr;
   const ControlTemplate* controlTemplate_ = nullptr;
-  CWnd* attached_ = nullptr;
+  WNDPROC procedure_;
+  DLGPROC dialogProcedure_ = nullptr;
+  LONG_PTR userData_ = 0;
+  LONG_PTR dialogUser_ = 0;
+  LONG_PTR messageResult_ = 0;
   Window* parent_ = nullptr;
   HWND owner_;
   std::string text_;
@@ -161,7 +169,6 @@ class Window {
   bool inModalLoop_ = false;
   int result_ = 0;
   std::map<UINT_PTR, UINT> timers_;  // id -> period in ms
-  std::unique_ptr<CWnd> wrapper_;
   std::unique_ptr<BackendPeer> peer_;
 };
 

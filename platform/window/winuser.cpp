@@ -7,7 +7,6 @@
 
 #include "platform/window/backend.h"
 #include "platform/window/layer.h"
-#include "platform/window/wnd.h"
 
 struct ModuleInstance {};
 
@@ -67,11 +66,35 @@ Window* NextTabStop(const Window& dialog, int direction) {
 }  // namespace window
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-  window::Window* window = window::WindowOf(handle);
-  if (!window) return 0;
-  if (CWnd* object = window->Attached()) return object->WindowProc(message, wParam, lParam);
-  return window::DefaultProcedure(*window, message, wParam, lParam);
+  const window::Window* window = window::WindowOf(handle);
+  return window ? CallWindowProcA(window->Procedure(), handle, message, wParam, lParam) : 0;
 }
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure && window::WindowOf(handle) ? procedure(handle, message, wParam, lParam) : 0;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND handle, int index) {
+  const window::Window* window = window::WindowOf(handle);
+  return window ? window->Long(index) : 0;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value) {
+  window::Window* window = window::WindowOf(handle);
+  return window ? window->SetLong(index, value) : 0;
+}
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+  return static_cast<BOOL>(SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int GetWindowTextA(HWND window, LPSTR text, int maxCount) {
+  if (maxCount <= 0) return 0;
+  return static_cast<int>(
+      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+}
+
+int GetWindowTextLengthA(HWND window) { return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)); }
 
 BOOL IsWindow(HWND handle) { return window::WindowOf(handle) ? TRUE : FALSE; }
 
@@ -148,14 +171,14 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
   return TRUE;
 }
 
-HINSTANCE AfxGetInstanceHandle() {
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
   static const ModuleInstance program;
-  return &program;
+  return moduleName ? nullptr : &program;
 }
 
-HICON LoadIconA(HINSTANCE module, WORD resourceNumber) {
-  if (module != AfxGetInstanceHandle()) return nullptr;
-  return window::FindIconResource(resourceNumber);
+HICON LoadIconA(HINSTANCE module, LPCSTR name) {
+  if (!module || module != GetModuleHandleA(nullptr) || !IS_INTRESOURCE(name)) return nullptr;
+  return window::FindIconResource(LOWORD(reinterpret_cast<std::uintptr_t>(name)));
 }
 
 BOOL IsIconic(HWND handle) {
@@ -176,12 +199,20 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
   return TRUE;
 }
 
-HDC BeginPaint(HWND window) {
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!paint) return nullptr;
+  *paint = {};
   if (!window::WindowOf(window)) return nullptr;
-  return new window::PaintContext{window};
+  paint->hdc = new window::PaintContext{window};
+  GetClientRect(window, &paint->rcPaint);
+  return paint->hdc;
 }
 
-void EndPaint(HWND, HDC dc) { delete dc; }
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+  if (!paint) return FALSE;
+  delete paint->hdc;
+  return TRUE;
+}
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   window::Backend* backend = window::CurrentBackend();

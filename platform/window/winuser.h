@@ -25,7 +25,18 @@ using HMENU = window::MenuHandle;
 // The program's own module: resources are found in the tables linked into the executable.
 struct ModuleInstance;
 using HINSTANCE = const ModuleInstance*;
-using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using HMODULE = HINSTANCE;
+using INT_PTR = std::intptr_t;
+using LONG_PTR = std::intptr_t;
+using LPCSTR = const char*;
+using LPSTR = char*;
+// Calling conventions mean nothing here; the names keep the program's declarations valid.
+#define CALLBACK
+using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
+// A window's procedure gets every message sent to it; a dialog's procedure is called by the
+// dialog class's window procedure (DefDlgProcA) and returns whether it handled the message.
+using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct RECT {
   LONG left;
@@ -33,6 +44,20 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+
+// A resource named by number rather than by text.
+inline LPCSTR MAKEINTRESOURCEA(WORD number) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(number)); }
+inline LPCSTR MAKEINTRESOURCE(WORD number) { return MAKEINTRESOURCEA(number); }
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
@@ -44,11 +69,16 @@ constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
 }
 
 // Messages.
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_GETTEXT = 0x000D;
+inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_SETICON = 0x0080;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -120,6 +150,13 @@ inline constexpr DWORD ES_WANTRETURN = 0x1000;
 inline constexpr DWORD PBS_SMOOTH = 0x0001;
 inline constexpr DWORD PBS_VERTICAL = 0x0004;
 
+// GetWindowLongPtrA / SetWindowLongPtrA: any window, then dialogs only (DWLP_).
+inline constexpr int GWLP_WNDPROC = -4;
+inline constexpr int GWLP_USERDATA = -21;
+inline constexpr int DWLP_MSGRESULT = 0;
+inline constexpr int DWLP_DLGPROC = DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT));
+inline constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
+
 // WM_SETICON, GetSystemMetrics, font character sets.
 inline constexpr WPARAM ICON_SMALL = 0;
 inline constexpr WPARAM ICON_BIG = 1;
@@ -129,8 +166,33 @@ inline constexpr BYTE DEFAULT_CHARSET = 1;
 
 // The window calls. A null handle, or one whose window is gone (even when a new window has
 // taken its place since), makes each fail harmlessly (0 / FALSE / null).
-// SendMessageA runs the target's handling to its end before it returns.
+// SendMessageA calls the window's procedure (GWLP_WNDPROC) and returns when it returns.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The handling every window gets by default: text (WM_SETTEXT: lParam is the text; a nonzero
+// wParam gives its length in bytes, zero bytes included, where Windows ignores wParam and stops
+// at the first zero), WM_SETICON, and the system commands of a dialog.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The window procedure of the dialog class: calls the dialog procedure, and when that returns
+// FALSE applies the dialog manager's handling (WM_CLOSE becomes IDCANCEL), then DefWindowProcA.
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The value stored at `index` (GWLP_, DWLP_ above); 0 for a window that is gone or an index it
+// does not have. Setting returns the previous value.
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// Builds dialog `templateName` of `module` (MAKEINTRESOURCEA of its number) and its controls,
+// sends WM_INITDIALOG with `initParam` to it (a nonzero result gives the focus to the first
+// tab stop) and runs it modally until EndDialog; `owner` is disabled meanwhile. The window is
+// destroyed (WM_DESTROY, WM_NCDESTROY) before the call returns EndDialog's result, or -1 when
+// the template is missing, no window can be made or the run was broken off without EndDialog.
+INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
+// Ends the dialog's modal run with `result` once the current handler returns; no later input
+// (a timer tick, a click) reaches the dialog.
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// Code page 1251; GetWindowTextA copies up to `maxCount` - 1 bytes and a terminating zero.
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR text, int maxCount);
+int GetWindowTextLengthA(HWND window);
 BOOL IsWindow(HWND window);
 // Returns nonzero when the window was disabled before the call.
 BOOL EnableWindow(HWND window, BOOL enable);
@@ -151,13 +213,15 @@ HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 // `text` is code page 1251; ignored for a separator.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
-HINSTANCE AfxGetInstanceHandle();
-// Loads icon resource `resourceNumber` of the module; null when the module has none.
-HICON LoadIconA(HINSTANCE module, WORD resourceNumber);
+// Null: the program's own module, where its resources are.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+// Loads icon resource `name` (MAKEINTRESOURCEA of its number) of the module; null when the
+// module has none.
+HICON LoadIconA(HINSTANCE module, LPCSTR name);
 BOOL IsIconic(HWND window);
 int GetSystemMetrics(int index);
 BOOL GetClientRect(HWND window, RECT* rect);
 // Valid only between BeginPaint and EndPaint of the window.
-HDC BeginPaint(HWND window);
-void EndPaint(HWND window, HDC dc);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

@@ -17,10 +17,11 @@ put() { # path lines...
 # One clean file or two per layer, using what each layer may reach, including the edges that
 # are easy to get wrong: a bare "x.h" beside the file, res/resource.h alone out of res/,
 # POSIX in platform/serial/ and the simulator, Qt in platform/qt/ and app/.
-put app/app.h '#include "platform/window/wnd.h"'
+put app/app.h '#include "platform/classlib/wnd.h"'
 put app/main.cpp '#include "app/app.h"' '#include "ui/search_dlg.h"' '#include "protocol/link.h"' \
   '#include "res/resource.h"' '#include "platform/qt/backend.h"' '#include <QApplication>'
-put ui/search_dlg.h '#include <string_view>' '#include "platform/text/cstring.h"' '#include "platform/window/wnd.h"'
+put ui/search_dlg.h '#include <string_view>' '#include "platform/text/cstring.h"' '#include "platform/classlib/wnd.h"' \
+  '#include "platform/window/winuser.h"'
 put ui/search_dlg.cpp '#include "search_dlg.h"' '#include <cstring>' '#include "protocol/link.h"' \
   '#include "res/resource.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
 put protocol/link.h '#include <cstdint>' '#include "platform/serial/port.h"' '#include "platform/text/cstring.h"' \
@@ -28,16 +29,19 @@ put protocol/link.h '#include <cstdint>' '#include "platform/serial/port.h"' '#i
 put protocol/link.cpp '#include "link.h"' '#include "platform/serial/port.h"' '#include "platform/beep/beep.h"'
 put res/resource.h '#define IDS_TITLE 1'
 put res/dialogs.h '#include "res/resource.h"'
-put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "platform/window/wnd.h"' \
+put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "platform/window/winuser.h"' \
   '#include "platform/text/cstring.h"' '#include "platform/wintypes.h"'
 put platform/wintypes.h '#include <cstdint>'
 put platform/text/cstring.h '#include <string>' '#include "platform/wintypes.h"'
 put platform/beep/beep.h '#include "platform/wintypes.h"'
 put platform/serial/port.h '#include <termios.h>' '#include <unistd.h>' '#include "platform/text/cstring.h"' \
   '#include "platform/beep/beep.h"'
-put platform/window/wnd.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
-put platform/window/headless/headless.cpp '#include "platform/window/wnd.h"'
-put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/wnd.h"'
+put platform/window/winuser.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
+put platform/window/window_state.h '#include "platform/window/winuser.h"'
+put platform/window/headless/headless.cpp '#include "platform/window/window_state.h"'
+put platform/classlib/wnd.h '#include <string>' '#include "platform/window/winuser.h"' '#include "platform/text/cstring.h"' \
+  '#include "platform/wintypes.h"'
+put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/window_state.h"' '#include "platform/classlib/wnd.h"'
 put tools/instrument-sim/sim.h '#include <string>'
 put tools/instrument-sim/sim.cpp '#include <pty.h>' '#include "tools/instrument-sim/sim.h"' '#include "platform/text/cstring.h"'
 # Not checked: tests and benchmarks reach everything.
@@ -69,7 +73,7 @@ expect_clean "clean tree with scan/"
 CASES='
 protocol to ui                  | protocol/planted.cpp                 | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | protocol/ may not reach ui/
 protocol to ui, relative path   | protocol/planted.cpp                 | #include "../ui/search_dlg.h"      | "../ui/search_dlg.h"      | protocol/ may not reach ui/
-protocol to window, in a header | protocol/planted.h                   | #include "platform/window/wnd.h"   | "platform/window/wnd.h"   | protocol/ may not reach platform/window/
+protocol to window, in a header | protocol/planted.h                   | #include "platform/window/winuser.h" | "platform/window/winuser.h" | protocol/ may not reach platform/window/
 protocol to <sys/ioctl.h>       | protocol/planted.cpp                 | #include <sys/ioctl.h>             | <sys/ioctl.h>             | protocol/ may use only standard C++ headers in <>
 ui to <QWidget>                 | ui/planted.h                         | #include <QWidget>                 | <QWidget>                 | ui/ may use only standard C++ headers in <>
 ui to <unistd.h>, spaced #      | ui/planted.cpp                       |   #  include <unistd.h>            | <unistd.h>                | ui/ may use only standard C++ headers in <>
@@ -77,7 +81,7 @@ ui to platform/qt               | ui/planted.cpp                       | #includ
 ui to res/ beyond resource.h    | ui/planted.cpp                       | #include "res/dialogs.h"           | "res/dialogs.h"           | ui/ may not reach res/dialogs.h
 ui to app                       | ui/planted.cpp                       | #include "app/app.h"               | "app/app.h"               | ui/ may not reach app/
 serial to ui                    | platform/serial/planted.cpp          | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | platform/serial/ may not reach ui/
-serial to window                | platform/serial/planted.cpp          | #include "platform/window/wnd.h"   | "platform/window/wnd.h"   | platform/serial/ may not reach platform/window/
+serial to window                | platform/serial/planted.cpp          | #include "platform/window/winuser.h" | "platform/window/winuser.h" | platform/serial/ may not reach platform/window/
 window to serial                | platform/window/planted.cpp          | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/window/ may not reach platform/serial/
 window to qt, from a subfolder  | platform/window/headless/planted.cpp | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/window/ may not reach platform/qt/
 text to res                     | platform/text/planted.cpp            | #include "res/resource.h"          | "res/resource.h"          | platform/ may not reach res/
@@ -94,6 +98,10 @@ serial to <term.h>              | platform/serial/planted.cpp          | #includ
 terminal to qt                  | platform/terminal/planted.cpp        | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/terminal/ may not reach platform/qt/
 terminal reaches curses         | platform/terminal/planted.cpp        | #include <curses.h>                | -                         | -
 window to terminal              | platform/window/planted.cpp          | #include "platform/terminal/x.h"   | "platform/terminal/x.h"   | platform/window/ may not reach platform/terminal/
+window to the class library     | platform/window/planted.cpp          | #include "platform/classlib/wnd.h" | "platform/classlib/wnd.h" | platform/window/ may not reach platform/classlib/
+class library to window state   | platform/classlib/planted.cpp        | #include "platform/window/window_state.h" | "platform/window/window_state.h" | platform/classlib/ may not reach platform/window/window_state.h
+class library to <unistd.h>     | platform/classlib/planted.h          | #include <unistd.h>                | <unistd.h>                | platform/classlib/ may use only standard C++ headers in <>
+ui to window state              | ui/planted.cpp                       | #include "platform/window/window_state.h" | "platform/window/window_state.h" | ui/ may not reach platform/window/window_state.h
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }

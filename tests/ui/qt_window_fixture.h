@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "app/search_app.h"
+#include "platform/classlib/afxwin.h"
 #include "platform/qt/dialog_widget.h"
 #include "platform/qt/log_view.h"
 #include "platform/qt/progress_view.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/qt/qt_program.h"
 #include "platform/qt/window_peers.h"
-#include "platform/window/afxwin.h"
 #include "res/resource.h"
 #include "tests/support/cp1251_matchers.h"
 #include "ui/search_dlg.h"

@@ -22,7 +22,8 @@ TEST_F(SearchDialogTest, AboutBoxShowsTheWholeText) {
     EXPECT_EQ(GetFocus(), GetDlgItem(about, IDOK));
     // The title line: the static control after the icon.
     EXPECT_THAT(window::WindowOf(about)->Controls()[1]->Text(), Cp1251Eq("Программа поиска приборов ВАРНИСТ V1.2"));
-    EXPECT_EQ(window::WindowOf(about)->Controls()[0]->Icon(ICON_BIG), LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
+    EXPECT_EQ(window::WindowOf(about)->Controls()[0]->Icon(ICON_BIG),
+              LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN)));
     window::PressEscape(about);
   });
   box.DoModal();

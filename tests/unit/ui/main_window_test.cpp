@@ -37,7 +37,7 @@ TEST_F(SearchDialogTest, FreshWindow) {
                                                        "&Закрыть\tAlt+F4", "-", "&О программе..."));
     EXPECT_EQ(window::WindowOf(dlg)->Menu()->items.back().id, IDM_ABOUT);
 
-    const HICON icon = LoadIconA(AfxGetInstanceHandle(), IDI_MAIN);
+    const HICON icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(window::WindowOf(dlg)->Icon(ICON_BIG), icon);
     EXPECT_EQ(window::WindowOf(dlg)->Icon(ICON_SMALL), icon);
@@ -211,7 +211,7 @@ TEST_F(SearchDialogTest, MinimisedWindowPaintsItsIconCentred) {
       ASSERT_FALSE(windows_.Drawn().empty());
       EXPECT_EQ(windows_.Drawn().back().x, c.x);
       EXPECT_EQ(windows_.Drawn().back().y, c.y);
-      EXPECT_EQ(windows_.Drawn().back().icon, LoadIconA(AfxGetInstanceHandle(), IDI_MAIN));
+      EXPECT_EQ(windows_.Drawn().back().icon, LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN)));
     }
     window::ClickButton(dlg, IDC_EXIT);
   });

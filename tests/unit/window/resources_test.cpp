@@ -21,9 +21,9 @@ TEST(IconTest, PixelsAreFourBitIndicesUnderATransparencyMask) {
 }
 
 TEST(IconTest, LoadedOnlyFromTheProgramsOwnModule) {
-  EXPECT_EQ(LoadIconA(AfxGetInstanceHandle(), probe::kIcon), window::FindIconResource(probe::kIcon));
-  EXPECT_EQ(LoadIconA(nullptr, probe::kIcon), nullptr);
-  EXPECT_EQ(LoadIconA(AfxGetInstanceHandle(), 8), nullptr);
+  EXPECT_EQ(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(probe::kIcon)), window::FindIconResource(probe::kIcon));
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCE(probe::kIcon)), nullptr);
+  EXPECT_EQ(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(8)), nullptr);
   EXPECT_EQ(window::FindDialogTemplate(probe::kMissing), nullptr);
 }
 

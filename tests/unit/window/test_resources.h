@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/afxwin.h"
+#include "platform/classlib/afxwin.h"
 #include "platform/window/headless/headless_backend.h"
 
 namespace probe {

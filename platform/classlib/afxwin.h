@@ -3,8 +3,8 @@
 // toolkit shows through.
 #pragma once
 
-#include "platform/window/cmd_target.h"
-#include "platform/window/dialog.h"
-#include "platform/window/paint_dc.h"
-#include "platform/window/winapp.h"
-#include "platform/window/wnd.h"
+#include "platform/classlib/cmd_target.h"
+#include "platform/classlib/dialog.h"
+#include "platform/classlib/paint_dc.h"
+#include "platform/classlib/winapp.h"
+#include "platform/classlib/wnd.h"

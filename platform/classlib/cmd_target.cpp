@@ -1,4 +1,4 @@
-#include "platform/window/cmd_target.h"
+#include "platform/classlib/cmd_target.h"
 
 const MessageEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam) {
   for (; map; map = map->base) {

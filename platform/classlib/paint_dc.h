@@ -1,7 +1,7 @@
 // CDC and CPaintDC: drawing into a window inside its WM_PAINT handling.
 #pragma once
 
-#include "platform/window/wnd.h"
+#include "platform/classlib/wnd.h"
 
 class CDC {
  public:
@@ -22,4 +22,5 @@ class CPaintDC : public CDC {
 
  private:
   HWND m_hWnd;
+  PAINTSTRUCT m_ps;
 };

@@ -1,7 +1,7 @@
 // CWinApp: the application object, and the class library's entry routine.
 #pragma once
 
-#include "platform/window/wnd.h"
+#include "platform/classlib/wnd.h"
 
 class CWinApp : public CCmdTarget {
  public:
@@ -22,6 +22,8 @@ class CWinApp : public CCmdTarget {
 };
 
 CWinApp* AfxGetApp();
+// The program's module, where its resources are.
+HINSTANCE AfxGetInstanceHandle();
 CWnd* AfxGetMainWnd();
 // The entry routine: the application object exists already; InitInstance runs once, then
 // ExitInstance, whose result is the process's exit code. No application message loop runs.

@@ -1,20 +1,16 @@
 // CDialog: a modal dialog built from its template, with the base dialog's routing.
 #pragma once
 
-#include <memory>
-
-#include "platform/window/wnd.h"
-
-using INT_PTR = std::intptr_t;
+#include "platform/classlib/wnd.h"
 
 class CDialog : public CWnd {
  public:
   explicit CDialog(UINT templateId, CWnd* parent = nullptr);
-  ~CDialog() override;
 
-  // Builds the window from the template and runs it modally. Returns the EndDialog result,
-  // or -1 when the template is missing or no window can be made. The owner (the parent, or
-  // else the application's main window) is disabled during the run and enabled again after.
+  // Builds the window from the template and runs it modally (DialogBoxParamA, with this
+  // object for WM_INITDIALOG). Returns the EndDialog result, or -1 when the template is missing
+  // or no window can be made. The owner (the parent, or else the application's main window)
+  // is disabled during the run and enabled again after.
   virtual INT_PTR DoModal();
   // Ends the modal run with `result` once the current handler returns; no later message
   // (a timer tick, a click) reaches the dialog.
@@ -37,12 +33,12 @@ class CDialog : public CWnd {
   void OnOKCommand() { OnOK(); }
   void OnCancelCommand() { OnCancel(); }
   BOOL OnInitDialogMessage() { return OnInitDialog(); }
-  void DestroyDialogWindow();
+  // The dialog procedure: WM_INITDIALOG (lParam: the object) attaches the object, then takes
+  // the message to it; the object's routing sees every later message first.
+  static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   static const MessageEntry kMessages[];
 
   UINT m_templateId;
   CWnd* m_pParentWnd;
-  // The dialog's window (m_hWnd names it) from DoModal until the run has ended.
-  std::unique_ptr<window::Window> m_window;
 };

@@ -1,9 +1,11 @@
-// CWnd: a class-library window over the dialog layer's window (m_hWnd), with the helpers its
-// callers use: data exchange, the system menu wrapper and the rectangle.
+// CWnd: a class-library object for a window (m_hWnd), with the helpers its callers use: data
+// exchange, the system menu wrapper and the rectangle. It reaches its window only through the
+// window calls of winuser.h, as it would on Windows: messages come to the object through the
+// class library's window procedure, which finds it in the library's own handle map.
 #pragma once
 
+#include "platform/classlib/cmd_target.h"
 #include "platform/text/cstring.h"
-#include "platform/window/cmd_target.h"
 #include "platform/window/winuser.h"
 
 class CWnd;
@@ -14,6 +16,11 @@ class CDataExchange {
   CWnd* m_pDlgWnd;
   BOOL m_bSaveAndValidate;  // TRUE: controls -> members; FALSE: members -> controls
 };
+
+// The class library's window procedure: the message goes to the object's WindowProc.
+LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Drops the temporary objects of windows that are gone.
+void AfxDropTemporaryObjects();
 
 // Exchanges the whole text of control `id`, zero bytes included.
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
@@ -40,8 +47,14 @@ class CWnd : public CCmdTarget {
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 
-  // The class-library object of a window, or null.
+  // The object of a window: the one attached to it, else a temporary one the library keeps
+  // until the window is gone (dropped when a modal run ends). Null for no window.
   static CWnd* FromHandle(HWND window);
+  // The object attached to the window (SubclassWindow), or null.
+  static CWnd* FromHandlePermanent(HWND window);
+  // Attaches this object to `window` and puts the class library's window procedure in place of
+  // the window's own, which DefWindowProc calls from then on.
+  BOOL SubclassWindow(HWND window);
 
   CWnd* GetDlgItem(int id) const;
   BOOL EnableWindow(BOOL enable = TRUE);
@@ -66,9 +79,13 @@ class CWnd : public CCmdTarget {
   LRESULT Default();
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void DoDataExchange(CDataExchange* pDX);
+  // The window is going away (WM_NCDESTROY): the object lets go of it.
+  virtual void OnNcDestroy();
 
  private:
+  friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  void Detach();
 
   struct CurrentMessage {
     UINT message = 0;
@@ -76,5 +93,7 @@ class CWnd : public CCmdTarget {
     LPARAM lParam = 0;
   };
   CurrentMessage m_current;
+  // The window procedure the window had before SubclassWindow.
+  WNDPROC m_pfnSuper = nullptr;
   CMenu m_systemMenu;
 };

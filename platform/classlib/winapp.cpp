@@ -1,4 +1,4 @@
-#include "platform/window/winapp.h"
+#include "platform/classlib/winapp.h"
 
 namespace {
 
@@ -19,6 +19,8 @@ int CWinApp::ExitInstance() { return 0; }
 BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 
 CWinApp* AfxGetApp() { return g_app; }
+
+HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
 
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 

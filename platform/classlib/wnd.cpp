@@ -1,22 +1,89 @@
-#include "platform/window/wnd.h"
+#include "platform/classlib/wnd.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/window/layer.h"
-#include "platform/window/winapp.h"
+#include "platform/classlib/winapp.h"
+
+namespace {
+
+// The handle map: each window with an object, and the temporary objects the library owns.
+struct HandleMap {
+  std::vector<std::pair<HWND, CWnd*>> objects;
+  std::vector<std::unique_ptr<CWnd>> temporary;
+};
+
+HandleMap& Handles() {
+  static HandleMap map;
+  return map;
+}
+
+CWnd* Lookup(HWND handle) {
+  for (const auto& [window, object] : Handles().objects) {
+    if (window == handle) return object;
+  }
+  return nullptr;
+}
+
+void Forget(const CWnd* object) {
+  std::erase_if(Handles().objects, [&](const auto& entry) { return entry.second == object; });
+}
+
+}  // namespace
+
+LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* object = CWnd::FromHandlePermanent(window);
+  if (!object) return ::DefWindowProcA(window, message, wParam, lParam);
+  const LRESULT result = object->WindowProc(message, wParam, lParam);
+  if (message == WM_NCDESTROY) object->OnNcDestroy();
+  return result;
+}
+
+void AfxDropTemporaryObjects() {
+  std::erase_if(Handles().temporary, [](const auto& object) { return !::IsWindow(object->m_hWnd); });
+}
 
 CWnd::~CWnd() {
-  window::Window* window = window::WindowOf(m_hWnd);
-  if (window && window->Attached() == this) window->Detach();
+  Forget(this);
   // The application must not keep pointing at a main window object that no longer exists,
   // also when its window was never made.
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }
 
+CWnd* CWnd::FromHandlePermanent(HWND handle) { return ::IsWindow(handle) ? Lookup(handle) : nullptr; }
+
 CWnd* CWnd::FromHandle(HWND handle) {
-  const window::Window* window = window::WindowOf(handle);
-  return window ? window->Attached() : nullptr;
+  if (!::IsWindow(handle)) return nullptr;
+  if (CWnd* object = Lookup(handle)) return object;
+  auto object = std::make_unique<CWnd>();
+  object->m_hWnd = handle;
+  Handles().objects.emplace_back(handle, object.get());
+  return Handles().temporary.emplace_back(std::move(object)).get();
+}
+
+BOOL CWnd::SubclassWindow(HWND handle) {
+  if (m_hWnd || !::IsWindow(handle) || Lookup(handle)) return FALSE;
+  m_hWnd = handle;
+  Handles().objects.emplace_back(handle, this);
+  m_pfnSuper =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  return TRUE;
+}
+
+void CWnd::Detach() {
+  Forget(this);
+  m_hWnd = nullptr;
+  m_pfnSuper = nullptr;
+}
+
+void CWnd::OnNcDestroy() {
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+  Detach();
 }
 
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
@@ -43,14 +110,18 @@ BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
 
 void CWnd::SetWindowText(const CString& text) {
-  if (window::Window* window = window::WindowOf(m_hWnd)) window::SetWindowTextBytes(*window, text.Bytes());
+  // The length travels in wParam so that zero bytes stay; Windows ignores it.
+  const std::string bytes(text.Bytes());
+  ::SendMessageA(m_hWnd, WM_SETTEXT, bytes.size(), reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 
 void CWnd::GetWindowText(CString& text) const {
   text = "";
-  const window::Window* window = window::WindowOf(m_hWnd);
-  if (!window) return;
-  for (char ch : window->Text()) text += ch;
+  const int length = ::GetWindowTextLengthA(m_hWnd);
+  if (length <= 0) return;
+  std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
+  const int copied = ::GetWindowTextA(m_hWnd, bytes.data(), length + 1);
+  for (int i = 0; i < copied; ++i) text += bytes[static_cast<std::size_t>(i)];
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
@@ -89,8 +160,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  window::Window* window = window::WindowOf(m_hWnd);
-  return window ? window::DefaultProcedure(*window, message, wParam, lParam) : 0;
+  if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CMenu::RemoveMenu(UINT item, UINT flags) { return ::RemoveMenu(m_hMenu, item, flags); }

@@ -1,7 +1,7 @@
 // CCmdTarget: the base of every class-library object that a routing table serves.
 #pragma once
 
-#include "platform/window/afx_msgmap.h"
+#include "platform/classlib/afx_msgmap.h"
 
 class CCmdTarget {
  public:
