@@ -38,6 +38,8 @@ put platform/serial/port.h '#include <termios.h>' '#include <unistd.h>' '#includ
 put platform/window/wnd.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
 put platform/window/headless/headless.cpp '#include "platform/window/wnd.h"'
 put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/wnd.h"'
+put platform/win32/hooks.cpp '#include <windows.h>' '#include <string>' '#include "platform/serial/winserial.h"' \
+  '#include "platform/text/cstring.h"'
 put tools/instrument-sim/sim.h '#include <string>'
 put tools/instrument-sim/sim.cpp '#include <pty.h>' '#include "tools/instrument-sim/sim.h"' '#include "platform/text/cstring.h"'
 # Not checked: tests and benchmarks reach everything.
@@ -94,6 +96,10 @@ serial to <term.h>              | platform/serial/planted.cpp          | #includ
 terminal to qt                  | platform/terminal/planted.cpp        | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/terminal/ may not reach platform/qt/
 terminal reaches curses         | platform/terminal/planted.cpp        | #include <curses.h>                | -                         | -
 window to terminal              | platform/window/planted.cpp          | #include "platform/terminal/x.h"   | "platform/terminal/x.h"   | platform/window/ may not reach platform/terminal/
+win32 to <unistd.h>             | platform/win32/planted.cpp           | #include <unistd.h>                | <unistd.h>                | platform/win32/ may use only standard C++ and Windows headers in <>
+win32 to the POSIX serial code  | platform/win32/planted.cpp           | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/win32/ may not reach platform/serial/
+serial to win32                 | platform/serial/planted.cpp          | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/serial/ may not reach platform/win32/
+text to win32                   | platform/text/planted.cpp            | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/ may not reach platform/win32/
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }
