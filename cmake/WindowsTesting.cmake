@@ -28,7 +28,9 @@ function(is_check_imports target)
   set_tests_properties(${target}_imports PROPERTIES LABELS imports)
 endfunction()
 
-# Test `name` runs `command` (a script of tests/windows and its arguments) under Wine.
+# is_add_wine_test(NAME LABELS SCRIPT [ARG...]): test NAME runs SCRIPT (one of tests/windows
+# that starts Wine) with the arguments, labelled LABELS and wine; nothing where Wine cannot run
+# the programs.
 function(is_add_wine_test name labels)
   if(NOT IS_WINE_TESTS)
     return()
