@@ -36,7 +36,8 @@ function(is_add_wine_test name labels)
     return()
   endif()
   add_test(NAME ${name} COMMAND bash ${ARGN})
-  set_tests_properties(${name} PROPERTIES LABELS "${labels};wine" RESOURCE_LOCK wine TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels};wine" RESOURCE_LOCK wine TIMEOUT 300
+    ENVIRONMENT "WINE_PREFIX_PARENT=${CMAKE_BINARY_DIR}/wine-prefixes")
 endfunction()
 
 # The Linux build's is_add_gtest for the Windows build: the whole program is one test.
