@@ -1,7 +1,11 @@
 // The plain data types of the Windows interfaces that the program is written against.
-// Widths match the 32-bit Windows originals, so records such as DCB keep their sizes.
+// On Windows they are the system's own, from <windows.h>. Elsewhere they are ours, with the
+// widths of the 32-bit Windows originals, so records such as DCB keep their sizes.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -17,3 +21,4 @@ using HANDLE = void*;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
+#endif

@@ -1,6 +1,5 @@
 // Port discovery: which of COM1..COM8 can be opened. Opening is the whole test; a port that
 // opens is closed again at once, and nothing is configured, written or read.
-#include "platform/serial/port_map.h"
 #include "platform/serial/winserial.h"
 #include "protocol/instrument_link.h"
 
@@ -10,9 +9,6 @@ const char* const s_portNames[LINK_PORT_COUNT] = {
     "\\\\.\\COM1", "\\\\.\\COM2", "\\\\.\\COM3", "\\\\.\\COM4",
     "\\\\.\\COM5", "\\\\.\\COM6", "\\\\.\\COM7", "\\\\.\\COM8",
 };
-
-// Every port the probe asks for can be given a device in the COM port map.
-static_assert(serial::kHighestMappedCom == LINK_PORT_COUNT);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
-// MessageBeep: the platform's default alert. The window backend decides how it sounds;
+// MessageBeep: the platform's default alert. On Windows it is user32's own (platform/wintypes.h
+// brings in <windows.h>). Elsewhere it is ours: the window backend decides how it sounds, and
 // tests read how often it rang.
 #pragma once
 
-#include <functional>
-
 #include "platform/wintypes.h"
+
+#ifndef _WIN32
+#include <functional>
 
 inline constexpr UINT MB_OK = 0;
 
@@ -14,3 +16,4 @@ BOOL MessageBeep(UINT type);
 long MessageBeepCount();
 // What a beep does besides counting (the window backend rings the toolkit's bell).
 void SetMessageBeepSink(std::function<void()> sink);
+#endif

@@ -1,11 +1,14 @@
 // The serial-port calls of the Windows interface that the protocol code uses, with their
-// Windows names, records and meanings, provided over our own backends (POSIX termios, or an
-// in-memory device that tests install). Only what the program calls is here.
+// Windows names, records and meanings. On Windows they are kernel32's own (platform/wintypes.h
+// brings in <windows.h>); elsewhere this header declares them over our own backends (POSIX
+// termios, or an in-memory device that tests install), only what the program calls. The port
+// handle and the rescan hook at the end are the program's, on every system.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/wintypes.h"
+
+#ifndef _WIN32
+#include <cstdint>
 
 // Line settings. Field order, widths and bit fields as in the Windows record (28 bytes).
 struct DCB {
@@ -85,11 +88,14 @@ BOOL WriteFile(HANDLE port, const void* data, DWORD count, DWORD* written, void*
 BOOL ReadFile(HANDLE port, void* buffer, DWORD count, DWORD* read, void* overlapped);
 // Releases the port for the next open.
 BOOL CloseHandle(HANDLE port);
+#endif
 
 // The process-wide handle of a serial port; every open attempt stores its result here.
 extern HANDLE g_hPort;
 
-// Rebuilds the COM port map (and forgets which ports were already explained on standard
-// error). Port discovery calls it first, so the map holds still for one probe and the search
-// that follows, and an adapter plugged in between two searches is found by the next one.
+// Port discovery calls this first. Over our own backends it rebuilds the COM port map (and
+// forgets which ports were already explained on standard error), so the map holds still for
+// one probe and the search that follows, and an adapter plugged in between two searches is
+// found by the next one. On Windows the system keeps its COM ports current and this does
+// nothing.
 void RescanSerialPorts();

@@ -42,6 +42,8 @@ put platform/window/headless/headless.cpp '#include "platform/window/window_stat
 put platform/classlib/wnd.h '#include <string>' '#include "platform/window/winuser.h"' '#include "platform/text/cstring.h"' \
   '#include "platform/wintypes.h"'
 put platform/qt/backend.h '#include <QWidget>' '#include "platform/window/window_state.h"' '#include "platform/classlib/wnd.h"'
+put platform/win32/hooks.cpp '#include <windows.h>' '#include <string>' '#include "platform/serial/winserial.h"' \
+  '#include "platform/text/cstring.h"'
 put tools/instrument-sim/sim.h '#include <string>'
 put tools/instrument-sim/sim.cpp '#include <pty.h>' '#include "tools/instrument-sim/sim.h"' '#include "platform/text/cstring.h"'
 # Not checked: tests and benchmarks reach everything.
@@ -102,6 +104,10 @@ window to the class library     | platform/window/planted.cpp          | #includ
 class library to window state   | platform/classlib/planted.cpp        | #include "platform/window/window_state.h" | "platform/window/window_state.h" | platform/classlib/ may not reach platform/window/window_state.h
 class library to <unistd.h>     | platform/classlib/planted.h          | #include <unistd.h>                | <unistd.h>                | platform/classlib/ may use only standard C++ headers in <>
 ui to window state              | ui/planted.cpp                       | #include "platform/window/window_state.h" | "platform/window/window_state.h" | ui/ may not reach platform/window/window_state.h
+win32 to <unistd.h>             | platform/win32/planted.cpp           | #include <unistd.h>                | <unistd.h>                | platform/win32/ may use only standard C++ and Windows headers in <>
+win32 to the POSIX serial code  | platform/win32/planted.cpp           | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/win32/ may not reach platform/serial/
+serial to win32                 | platform/serial/planted.cpp          | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/serial/ may not reach platform/win32/
+text to win32                   | platform/text/planted.cpp            | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/ may not reach platform/win32/
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }

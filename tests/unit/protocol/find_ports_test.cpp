@@ -6,8 +6,12 @@
 
 #include "link_fixture.h"
 #include "platform/beep/message_beep.h"
+#include "platform/serial/port_map.h"
 
 namespace {
+
+// Every port the probe asks for can be given a device in the COM port map.
+static_assert(serial::kHighestMappedCom == LINK_PORT_COUNT);
 
 using Event = serial::FakeDevice::Event;
 using Table = std::array<int, 9>;

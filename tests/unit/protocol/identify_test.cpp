@@ -3,24 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string_view>
 #include <vector>
 
 #include "link_fixture.h"
 #include "platform/beep/message_beep.h"
+#include "rule_cases.h"
 #include "tests/support/cp1251_matchers.h"
 #include "tests/support/instrument_frames.h"
 
 namespace {
 
-using namespace std::string_view_literals;
+using rule_cases::kAddress;
 using test_support::Bytes;
 using test_support::Cp1251;
 using test_support::Cp1251Eq;
-using test_support::ErrorReply;
 using test_support::ParamReply;
-
-constexpr int kAddress = 9;
 
 TEST_F(LinkTest, IdentifyAsksForParams012OnItsPort) {
   device_.SetPresence(4, Presence::kPresent);
@@ -38,36 +35,7 @@ TEST_F(LinkTest, IdentifyAsksForParams012OnItsPort) {
 
 // Each case answers its own param with `data`; the other params answer "-".
 TEST_F(LinkTest, IdentityTextsFollowTheModelDateAndMakerRules) {
-  struct Case {
-    const char* name;
-    int param;
-    std::string_view data;
-    std::string_view expected;
-  };
-  const Case cases[] = {
-      {"first model code", 0, "ZRN101", "ВАРНИСТ ЗРН-101"},
-      {"second model code", 0, "PVT205", "ВАРНИСТ ПВТ-205"},
-      {"bytes after the model number are dropped", 0, "ZRN101-A", "ВАРНИСТ ЗРН-101"},
-      {"zero bytes after a model code are kept", 0, "ZRN7\0\0"sv, "ВАРНИСТ ЗРН-7\0\0"sv},
-      {"no model code", 0, "ZRX101", "ZRX101"},
-      {"model codes are case-sensitive", 0, "zrn101", "zrn101"},
-      {"zero bytes are skipped", 0, "TEST\0\0\x31"sv, "TEST1"},
-      {"code page 1251 bytes pass unchanged", 0, "\xC8\xC7\xCC-3", "ИЗМ-3"},
-      {"no data bytes", 0, "", ""},
-      {"six digits get dots", 1, "150304", "15.03.04"},
-      {"eight bytes are not six digits", 1, "15.03.04", "15.03.04"},
-      {"seven digits", 1, "1503041", "1503041"},
-      {"zero byte among six", 1, "15030\0"sv, "15030"},
-      {"blank among six", 1, "15 304", "15 304"},
-      {"0 and 9 are digits", 1, "091909", "09.19.09"},
-      {"slash, the byte before 0, is no digit", 1, "15030/", "15030/"},
-      {"colon, the byte after 9, is no digit", 1, ":50304", ":50304"},
-      {"maker code", 2, "VELTRA", "НПП \"ВЕЛТРА\""},
-      {"maker code followed by more", 2, "VELTRA2", "НПП \"ВЕЛТРА\""},
-      {"other maker", 2, "PLANT1", "PLANT1"},
-      {"maker code cut short", 2, "VELTR", "VELTR"},
-  };
-  for (const Case& c : cases) {
+  for (const rule_cases::IdentityTextCase& c : rule_cases::IdentityTextCases()) {
     SCOPED_TRACE(c.name);
     serial::FakeDevice fresh;
     fresh.SetPresence(1, Presence::kPresent);
@@ -96,33 +64,8 @@ TEST_F(LinkTest, ModelNumberReachesPastAShortReply) {
   EXPECT_EQ(link_.m_name.Bytes(), expected);
 }
 
-// "old" marks a string Identify did not touch.
 TEST_F(LinkTest, OutcomesLeaveTheStringsOfWhatWasRead) {
-  const Bytes name = ParamReply(kAddress, 0, "PVT205");
-  const Bytes date = ParamReply(kAddress, 1, "150304");
-  const Bytes maker = ParamReply(kAddress, 2, "VELTRA");
-  struct Case {
-    const char* name;
-    std::vector<Bytes> replies;
-    int result;
-    std::string_view expectedName, expectedDate, expectedMaker;
-    int requests;
-  };
-  const Case cases[] = {
-      {"silence at the address", {{}}, LINK_NO_REPLY, "old", "old", "old", 1},
-      {"name request reports an error", {ErrorReply(kAddress, 0, 3)}, 3, "old", "old", "old", 1},
-      {"name reply is a bad frame", {ParamReply(kAddress + 1, 0, "PVT205")}, LINK_BAD_FRAME, "old", "old", "old", 1},
-      {"date request fails", {name, {}}, LINK_OK, "ВАРНИСТ ПВТ-205", "", "old", 2},
-      {"maker request reports an error",
-       {name, date, ErrorReply(kAddress, 2, 4)},
-       LINK_OK,
-       "ВАРНИСТ ПВТ-205",
-       "15.03.04",
-       "",
-       3},
-      {"all three read", {name, date, maker}, LINK_OK, "ВАРНИСТ ПВТ-205", "15.03.04", "НПП \"ВЕЛТРА\"", 3},
-  };
-  for (const Case& c : cases) {
+  for (const rule_cases::OutcomeCase& c : rule_cases::OutcomeCases()) {
     SCOPED_TRACE(c.name);
     serial::FakeDevice fresh;
     fresh.SetPresence(1, Presence::kPresent);
