@@ -36,13 +36,6 @@ struct SignalState {
 
 SignalState g_signals;
 
-template <std::size_t N>
-int IndexOf(const int (&signals)[N], int signalNumber) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (signals[i] == signalNumber) return static_cast<int>(i);
-  return -1;
-}
-
 // The ending signals and a resize write their number to the pipe; the wait reads it there.
 // SIGWINCH also goes on to the handler it had before (ncurses notes the new size in its own),
 // since the wait then asks ncurses for the size.
@@ -59,15 +52,14 @@ void WriteToSignalPipe(int signalNumber) {
 }
 
 // A crash: hand the terminal back with async-signal-safe calls only, show what was written to
-// standard error meanwhile (the crash's own message too), then let the handler that was there
-// before have the signal (the default one ends the process by it).
+// standard error meanwhile (the crash's own message too), then die of the signal (the handler
+// was installed with SA_RESETHAND, so the raise meets the default action).
 void HandBackOnFatalSignal(int signalNumber) {
   if (g_signals.outputFd >= 0 && g_signals.restoreLength > 0) {
     (void)!write(g_signals.outputFd, g_signals.restoreBytes, g_signals.restoreLength);
   }
   if (g_signals.haveModes) tcsetattr(g_signals.inputFd, TCSANOW, &g_signals.modes);
   EndStderrCaptureInSignalHandler();
-  sigaction(signalNumber, &g_signals.kept[IndexOf(kKeptSignals, signalNumber)], nullptr);
   raise(signalNumber);
 }
 
@@ -95,9 +87,9 @@ void TakeOverSignals(const CrashRestore& restore) {
   }
   sigaction(SIGWINCH, nullptr, &g_signals.windowChange);
   for (const int signalNumber : kWakingSignals) platform::SetSignalHandler(signalNumber, WriteToSignalPipe);
-  // SA_NODEFER: the kept handler gets the signal raised again from within this one.
+  // SA_NODEFER: the signal raised again from within the handler is not held back.
   for (const int signalNumber : kFatalSignals)
-    platform::SetSignalHandler(signalNumber, HandBackOnFatalSignal, SA_NODEFER);
+    platform::SetSignalHandler(signalNumber, HandBackOnFatalSignal, SA_RESETHAND | SA_NODEFER);
   g_signals.takenOver = true;
 }
 

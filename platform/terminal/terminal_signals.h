@@ -2,7 +2,7 @@
 // SIGWINCH write their number to a pipe that the input wait watches (the handler does nothing
 // else a signal handler may not); a fatal signal hands the terminal back as far as a crashing
 // process can (the bytes that leave the alternate screen, the saved modes, the kept standard
-// error) and then goes to the handler that was there before. Handing back restores every
+// error) and then dies of the signal. Handing back restores every
 // handler that was there before the terminal was taken over. One terminal is taken over at a
 // time; the state of all of this is one record, since handlers take no context.
 #pragma once
