@@ -103,10 +103,9 @@ int Scan(const scan::ScanOptions& options, scan::ScanControl& control) {
   }
   const scan::ScanReport report = scan::RunScan(targets, options, control, scan::kProgramName);
   progress.reset();
+  const bool reasonsInTheTable = TableShowsTheReasons(options);
   for (const scan::PortReport& port : report.ports) {
-    if (port.status != scan::PortStatus::kSearched && !TableShowsTheReasons(options)) {
-      serial::WriteStderrLine(port.reason);
-    }
+    if (port.status != scan::PortStatus::kSearched && !reasonsInTheTable) serial::WriteStderrLine(port.reason);
   }
   const bool written = WriteResults(scan::FormatReport(report, options.format));
   const int signalNumber = scan::CaughtStopSignal();
