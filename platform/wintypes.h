@@ -18,6 +18,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using HANDLE = void*;
+// A UTF-16 code unit, as Windows' WCHAR (there wchar_t, 16 bits wide).
+using WCHAR = char16_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;

@@ -10,6 +10,9 @@
 
 class CCmdTarget;
 
+// The class library's Help command, which it sends to the main window for F1.
+inline constexpr UINT ID_HELP = 0xE146;
+
 struct MessageEntry {
   UINT message;
   WORD code;  // WM_COMMAND: the notification code (BN_CLICKED); else 0

@@ -26,7 +26,7 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd) return -1;
   CWnd* ownerObject = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   HWND owner = ownerObject && ownerObject != this ? ownerObject->m_hWnd : nullptr;
-  const INT_PTR result = ::DialogBoxParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(static_cast<WORD>(m_templateId)),
+  const INT_PTR result = ::DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(static_cast<WORD>(m_templateId)),
                                            owner, &DialogProcedure, reinterpret_cast<LPARAM>(this));
   AfxDropTemporaryObjects();
   return result;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/classlib/wide_text.h"
 #include "platform/classlib/winapp.h"
 
 namespace {
@@ -109,19 +110,15 @@ BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
 
 void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
 
-void CWnd::SetWindowText(const CString& text) {
-  // The length travels in wParam so that zero bytes stay; Windows ignores it.
-  const std::string bytes(text.Bytes());
-  ::SendMessageA(m_hWnd, WM_SETTEXT, bytes.size(), reinterpret_cast<LPARAM>(bytes.c_str()));
-}
+void CWnd::SetWindowText(const CString& text) { ::SetWindowTextW(m_hWnd, ToWindowText(text.Bytes()).c_str()); }
 
 void CWnd::GetWindowText(CString& text) const {
   text = "";
-  const int length = ::GetWindowTextLengthA(m_hWnd);
+  const int length = ::GetWindowTextLengthW(m_hWnd);
   if (length <= 0) return;
-  std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetWindowTextA(m_hWnd, bytes.data(), length + 1);
-  for (int i = 0; i < copied; ++i) text += bytes[static_cast<std::size_t>(i)];
+  WideText wide(static_cast<std::size_t>(length) + 1, 0);
+  wide.resize(static_cast<std::size_t>(::GetWindowTextW(m_hWnd, wide.data(), length + 1)));
+  text = FromWindowText(wide);
 }
 
 BOOL CWnd::UpdateData(BOOL saveAndValidate) {
@@ -146,6 +143,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     *result = entry->call(*this, wParam, lParam);
     return TRUE;
   }
+  if (message == WM_HELP) {
+    *result = OnHelpKey();
+    return TRUE;
+  }
   // Commands the window does not take go on to the application (the Help command).
   CWinApp* app = AfxGetApp();
   if (message == WM_COMMAND && app) {
@@ -157,6 +158,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   return FALSE;
 }
 
+BOOL CWnd::OnHelpKey() {
+  const auto held = [](int key) { return ::GetKeyState(key) < 0; };
+  if (held(VK_SHIFT) || held(VK_CONTROL) || held(VK_MENU)) return FALSE;
+  CWnd* mainWindow = AfxGetMainWnd();
+  if (mainWindow && mainWindow->m_hWnd) mainWindow->SendMessage(WM_COMMAND, ID_HELP, 0);
+  return TRUE;
+}
+
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,10 +175,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CMenu::RemoveMenu(UINT item, UINT flags) { return ::RemoveMenu(m_hMenu, item, flags); }
 
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id) { return ::AppendMenuA(m_hMenu, flags, id, nullptr); }
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id) { return ::AppendMenuW(m_hMenu, flags, id, nullptr); }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const CString& text) {
-  return ::AppendMenuA(m_hMenu, flags, id, std::string(text.Bytes()).c_str());
+  return ::AppendMenuW(m_hMenu, flags, id, ToWindowText(text.Bytes()).c_str());
 }
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {

@@ -81,6 +81,8 @@ class CWnd : public CCmdTarget {
   virtual void DoDataExchange(CDataExchange* pDX);
   // The window is going away (WM_NCDESTROY): the object lets go of it.
   virtual void OnNcDestroy();
+  // F1 (WM_HELP) with Shift, Ctrl and Alt released: the Help command goes to the main window.
+  BOOL OnHelpKey();
 
  private:
   friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

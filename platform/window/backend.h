@@ -84,7 +84,7 @@ Window* EnterTarget(const Window& dialog);
 Window* NextTabStop(const Window& dialog, int direction);
 // Escape: WM_COMMAND IDCANCEL.
 void PressEscape(HWND dialog);
-// F1 without Shift, Ctrl or Alt: WM_COMMAND ID_HELP.
+// F1 without Shift, Ctrl or Alt: WM_HELP.
 void PressHelpKey(HWND dialog);
 // A choice from the system menu, the caption's close button (SC_CLOSE), Alt+F4 (SC_CLOSE):
 // WM_SYSCOMMAND with `command`.

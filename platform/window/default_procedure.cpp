@@ -104,8 +104,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
   switch (message) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
-      window::SetWindowTextBytes(
-          *window, wParam != 0 && text ? std::string_view(text, wParam) : std::string_view(text ? text : ""));
+      window::SetWindowTextBytes(*window, text ? text : "");
       return TRUE;
     }
     case WM_GETTEXT:
@@ -117,7 +116,7 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSCOMMAND:
       return window->IsDialog() ? window::SystemCommand(*window, wParam) : 0;
     default:
-      // WM_PAINT, WM_TIMER, WM_ICONERASEBKGND, WM_QUERYDRAGICON and unrouted commands:
+      // WM_PAINT, WM_TIMER, WM_ICONERASEBKGND, WM_QUERYDRAGICON, WM_HELP and unrouted commands:
       // nothing visible; the backend paints the dialog itself.
       return 0;
   }

@@ -59,7 +59,8 @@ void PressEscape(HWND dialog) {
 
 void PressHelpKey(HWND dialog) {
   if (!InputTarget(dialog)) return;
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_HELP), 0), 0);
+  // The layer keeps no help contexts, so no HELPINFO comes with it.
+  SendMessageA(dialog, WM_HELP, 0, 0);
 }
 
 void ChooseSystemCommand(HWND dialog, UINT command) {
@@ -85,3 +86,5 @@ void Paint(HWND dialog) {
 }
 
 }  // namespace window
+
+SHORT GetKeyState(int) { return 0; }

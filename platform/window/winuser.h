@@ -1,8 +1,14 @@
 // The window-side names of the Windows interfaces that the program is written against:
 // handle types, message and style constants (Windows values) and the free window calls.
-// Everything here is served by the dialog layer of platform/window; no toolkit shows through.
+// On Windows they are user32's and comctl32's own. Elsewhere everything here is served by the
+// dialog layer of platform/window; no toolkit shows through.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+// Included after <windows.h>, which it needs.
+#include <commctrl.h>
+#else
 #include <cstdint>
 
 #include "platform/window/window_handle.h"
@@ -30,6 +36,9 @@ using INT_PTR = std::intptr_t;
 using LONG_PTR = std::intptr_t;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+using SHORT = std::int16_t;
 // Calling conventions mean nothing here; the names keep the program's declarations valid.
 #define CALLBACK
 using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
@@ -57,6 +66,7 @@ struct PAINTSTRUCT {
 // A resource named by number rather than by text.
 inline LPCSTR MAKEINTRESOURCEA(WORD number) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(number)); }
 inline LPCSTR MAKEINTRESOURCE(WORD number) { return MAKEINTRESOURCEA(number); }
+inline LPCWSTR MAKEINTRESOURCEW(WORD number) { return reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(number)); }
 inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
 constexpr WORD LOWORD(std::uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
@@ -77,6 +87,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
@@ -96,7 +107,11 @@ inline constexpr UINT PBM_GETPOS = WM_USER + 8;
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr UINT ID_HELP = 0xE146;
+
+// Virtual keys (GetKeyState).
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
 
 // System commands (WM_SYSCOMMAND wParam; the low four bits are the system's own).
 inline constexpr UINT SC_SIZE = 0xF000;
@@ -169,9 +184,8 @@ inline constexpr BYTE DEFAULT_CHARSET = 1;
 // SendMessageA calls the window's procedure (GWLP_WNDPROC) and returns when it returns.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// The handling every window gets by default: text (WM_SETTEXT: lParam is the text; a nonzero
-// wParam gives its length in bytes, zero bytes included, where Windows ignores wParam and stops
-// at the first zero), WM_SETICON, and the system commands of a dialog.
+// The handling every window gets by default: text (WM_SETTEXT, WM_GETTEXT: code page 1251 up to
+// the first zero byte), WM_SETICON, and the system commands of a dialog.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The window procedure of the dialog class: calls the dialog procedure, and when that returns
 // FALSE applies the dialog manager's handling (WM_CLOSE becomes IDCANCEL), then DefWindowProcA.
@@ -186,6 +200,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 // destroyed (WM_DESTROY, WM_NCDESTROY) before the call returns EndDialog's result, or -1 when
 // the template is missing, no window can be made or the run was broken off without EndDialog.
 INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
+// The same dialog for a program that gives its texts in UTF-16 (the calls ending in W below).
+INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
 // Ends the dialog's modal run with `result` once the current handler returns; no later input
 // (a timer tick, a click) reaches the dialog.
 BOOL EndDialog(HWND dialog, INT_PTR result);
@@ -193,6 +209,12 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int maxCount);
 int GetWindowTextLengthA(HWND window);
+// The same in UTF-16. The layer's windows keep code page 1251, so a character the code page
+// lacks becomes '?' on the way in, as it does on Windows for a window that keeps code page text;
+// the lengths count UTF-16 units.
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+int GetWindowTextW(HWND window, LPWSTR text, int maxCount);
+int GetWindowTextLengthW(HWND window);
 BOOL IsWindow(HWND window);
 // Returns nonzero when the window was disabled before the call.
 BOOL EnableWindow(HWND window, BOOL enable);
@@ -213,6 +235,10 @@ HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 // `text` is code page 1251; ignored for a separator.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+// Keys reach the layer as finished actions (F1 alone: WM_HELP), never as keys held down, so no
+// key is ever down here.
+SHORT GetKeyState(int virtualKey);
 // Null: the program's own module, where its resources are.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 // Loads icon resource `name` (MAKEINTRESOURCEA of its number) of the module; null when the
@@ -225,3 +251,4 @@ BOOL GetClientRect(HWND window, RECT* rect);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+#endif

@@ -313,7 +313,10 @@ TEST_F(SearchWindowOnFakePortTest, AZeroByteInANameShowsAsNothingAndTheLogGoesOn
                        "ВАРНИСТ ЗРН-7,  сетевой номер 0,  15.03.03,  НПП \"ВЕЛТРА\"\n"
                        "Поиск остановлен, порт COM1, сетевой номер ")))
         << LogView(main)->toPlainText().toStdString();
-    EXPECT_NE(Log(main).find('\0'), std::string_view::npos) << "the log itself keeps the byte";
+    EXPECT_EQ(Log(main).find('\0'), std::string_view::npos) << "zero bytes stop at the window's edge";
+    EXPECT_NE(static_cast<CSearchDlg*>(CWnd::FromHandlePermanent(main))->m_log.Bytes().find('\0'),
+              std::string_view::npos)
+        << "the program's log keeps the byte";
     Click(main, IDC_EXIT);
   });
 }

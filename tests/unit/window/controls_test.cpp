@@ -63,19 +63,38 @@ TEST_F(WindowTest, ProgressBarMessages) {
   }
 }
 
-TEST_F(WindowTest, DataExchangeKeepsZeroBytesBothWays) {
+// The window calls take UTF-16, which ends at a zero: a zero byte is left out of what the
+// control shows, and everything after it follows, the line break and Cyrillic included.
+TEST_F(WindowTest, DataExchangeLeavesZeroBytesOutAndKeepsTheRest) {
   const std::string bytes("A\0B\r\n\xC0", 6);
+  const std::string shown("AB\r\n\xC0");
   CProbeDlg dialog;
   Run(dialog, [&](HWND dlg) {
     CProbeDlg& probeDialog = Probe(dlg);
     for (char ch : bytes) probeDialog.m_text += ch;
     probeDialog.UpdateData(FALSE);
-    EXPECT_EQ(window::WindowOf(GetDlgItem(dlg, probe::kEdit))->Text(), bytes);
+    EXPECT_EQ(window::WindowOf(GetDlgItem(dlg, probe::kEdit))->Text(), shown);
     probeDialog.m_text = "";
     // OK reads the controls back into the members before it ends the dialog.
     SendMessageA(dlg, WM_COMMAND, IDOK, 0);
   });
-  EXPECT_EQ(dialog.m_text.Bytes(), bytes);
+  EXPECT_EQ(dialog.m_text.Bytes(), shown);
+}
+
+// The layer keeps code page 1251: the UTF-16 calls convert at the call, a character the code
+// page lacks becomes '?', and a reader's buffer bounds what it gets.
+TEST_F(WindowTest, WideTextCallsConvertAtTheCall) {
+  CProbeDlg dialog;
+  Run(dialog, [&](HWND dlg) {
+    HWND edit = GetDlgItem(dlg, probe::kEdit);
+    EXPECT_TRUE(SetWindowTextW(edit, u"Ж€\u2713"));
+    EXPECT_EQ(window::WindowOf(edit)->Text(), "\xC6\x88?");
+    EXPECT_EQ(GetWindowTextLengthW(edit), 3);
+    WCHAR text[3] = {};
+    EXPECT_EQ(GetWindowTextW(edit, text, 3), 2);
+    EXPECT_EQ(std::u16string(text), u"Ж€");
+    window::PressEscape(dlg);
+  });
 }
 
 std::vector<UINT_PTR> MenuIds(HWND dlg) {
