@@ -1,16 +1,21 @@
 # The Windows build, included by the top CMakeLists.txt when a toolchain file from cmake/
 # targets Windows. The program's code is compiled against the real Win32 API: the platform
 # headers it includes bring in <windows.h> there, and platform/win32 takes the place of
-# platform/serial and platform/beep. Everything is linked statically, so a program imports
-# only the system's DLLs. What runs on Windows so far: the text layer, the string table, the
-# protocol, and their tests (cmake/WindowsTesting.cmake).
+# platform/serial, platform/beep and platform/window. Everything is linked statically, so a
+# program imports only the system's DLLs. The resources are compiled from a script written
+# from res/ (cmake/WindowsResources.cmake); the tests are in cmake/WindowsTesting.cmake.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 add_link_options(-static)
+enable_language(RC)
+include(cmake/WindowsResources.cmake)
 
 add_subdirectory(platform/text)
 add_subdirectory(platform/win32)
+add_subdirectory(platform/classlib)
 add_subdirectory(res)
 add_subdirectory(protocol)
+add_subdirectory(ui)
+add_subdirectory(app)
 if(IS_WITH_TESTS)
   include(cmake/WindowsTesting.cmake)
   enable_testing()
