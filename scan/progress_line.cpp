@@ -1,7 +1,5 @@
 #include "scan/progress_line.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace scan {
@@ -22,15 +20,9 @@ std::string Clock(std::chrono::seconds time) {
   return text;
 }
 
-// Writes the whole text with one call at a time, whatever the terminal takes per call.
-void WriteAll(const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
-}
+// The whole text in one call, which stdio finishes whatever the terminal takes per write;
+// stderr is unbuffered, so it is out when the call returns.
+void WriteAll(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 }  // namespace
 
