@@ -35,7 +35,9 @@ bool WriteResults(const std::string& text) {
 }
 
 int EarlyExitStatus(const EarlyExit& exit) {
-  std::fputs(exit.text.c_str(), exit.status == 0 ? stdout : stderr);
+  std::FILE* stream = exit.status == 0 ? stdout : stderr;
+  std::fputs(exit.text.c_str(), stream);
+  std::fflush(stream);
   return exit.status;
 }
 

@@ -1,6 +1,9 @@
 #include "scan/progress_line.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "scan/terminal_text.h"
 
 namespace scan {
 
@@ -20,9 +23,12 @@ std::string Clock(std::chrono::seconds time) {
   return text;
 }
 
-// The whole text in one call, which stdio finishes whatever the terminal takes per write;
-// stderr is unbuffered, so it is out when the call returns.
-void WriteAll(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+// The whole text in one call, which stdio finishes whatever the terminal takes per write, and
+// out at once even where stderr is buffered.
+void WriteAll(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
 
 }  // namespace
 
@@ -55,9 +61,15 @@ void ProgressLine::Finish() {
   if (thread_.joinable()) thread_.join();
 }
 
-// Carriage return, the text, then erase to the end of the line (a shorter text must not
-// leave the tail of a longer one behind).
-void ProgressLine::Show(const std::string& text) const { WriteAll("\r" + text + "\x1b[K"); }
+// Carriage return, the text, then blanks over the tail of a longer text before it; the wipe
+// (an empty text) returns to the start of the line.
+void ProgressLine::Show(const std::string& text) {
+  const int columns = ColumnsOf(text);
+  std::string line = "\r" + text + std::string(static_cast<std::size_t>(std::max(0, shownColumns_ - columns)), ' ');
+  if (text.empty()) line += "\r";
+  WriteAll(line);
+  shownColumns_ = columns;
+}
 
 void ProgressLine::Run() {
   std::unique_lock<std::mutex> lock(mutex_);

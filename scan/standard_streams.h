@@ -5,8 +5,7 @@
 
 namespace scan {
 
-// Standard error is a terminal that can show the progress line (rewritten in place with a
-// carriage return and an erase to the end of the line).
+// Standard error is a terminal, where the progress line is rewritten in place.
 bool StderrShowsProgress();
 
 // Standard output and standard error are one terminal: what the program writes to one is
