@@ -3,7 +3,8 @@
 # headers it includes bring in <windows.h> there, and platform/win32 takes the place of
 # platform/serial, platform/beep and platform/window. Everything is linked statically, so a
 # program imports only the system's DLLs. The resources are compiled from a script written
-# from res/ (cmake/WindowsResources.cmake); the tests are in cmake/WindowsTesting.cmake.
+# from res/ (cmake/WindowsResources.cmake); instrument-scan's Windows parts are in scan/win32;
+# the tests are in cmake/WindowsTesting.cmake.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 add_link_options(-static)
 enable_language(RC)
@@ -16,6 +17,8 @@ add_subdirectory(res)
 add_subdirectory(protocol)
 add_subdirectory(ui)
 add_subdirectory(app)
+include(cmake/WindowsHeaderLibraries.cmake)
+add_subdirectory(scan)
 if(IS_WITH_TESTS)
   include(cmake/WindowsTesting.cmake)
   enable_testing()

@@ -3,31 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/serial/timed_io.h"
 #include "protocol/frame_rules.h"
 #include "protocol/line_settings.h"
 
 namespace scan {
-
-namespace {
-
-// Timeouts that make ReadWithTimeouts wait up to `waitMs` for the first bytes and return as
-// soon as any are there: each wait is one ppoll, and the deadlines stay ours. A wait of 0
-// takes what is queued without waiting.
-COMMTIMEOUTS FirstBytesWithin(DWORD waitMs) {
-  if (waitMs == 0) return {serial::MAXDWORD, 0, 0, 0, 0};
-  return {serial::MAXDWORD, serial::MAXDWORD, waitMs, 0, 0};
-}
-
-}  // namespace
 
 FrameTiming ReplyTiming(std::chrono::milliseconds firstByteWait) {
   return {firstByteWait, std::chrono::milliseconds(LINK_READ_INTERVAL_MS),
           std::chrono::milliseconds(LINK_READ_TOTAL_MS)};
 }
 
-FrameReader::FrameReader(int fd, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop)
-    : fd_(fd),
+FrameReader::FrameReader(PortIo& io, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop)
+    : io_(io),
       buffer_(buffer),
       timing_(timing),
       stop_(stop),
@@ -61,32 +48,24 @@ FrameEnd FrameReader::Read() {
     if (stop_.load()) return FrameEnd::kStopped;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline() - Clock::now());
     bool gotAny = false;
-    if (!Take(wanted, std::clamp(left, std::chrono::milliseconds(0), kStopCheck), gotAny)) return failure_;
+    if (!Take(wanted, std::clamp(left, std::chrono::milliseconds(0), kStopCheck), gotAny)) {
+      return fault_.kind == LineFault::kLost ? FrameEnd::kHungUp : FrameEnd::kFailed;
+    }
     // Time is up only when nothing more was there to take.
     if (left.count() <= 0 && !gotAny) return EndOnTime();
   }
 }
 
 bool FrameReader::Take(int wanted, std::chrono::milliseconds wait, bool& gotAny) {
-  const serial::ReadResult got =
-      serial::ReadWithTimeouts(fd_, buffer_ + count_, static_cast<std::size_t>(wanted - count_),
-                               FirstBytesWithin(static_cast<DWORD>(wait.count())));
+  const IoResult got = io_.ReadArrived(buffer_ + count_, static_cast<std::size_t>(wanted - count_), wait);
   if (got.count > 0) {
     if (count_ == 0) firstByte_ = Clock::now();
     count_ += static_cast<int>(got.count);
     latestByte_ = Clock::now();
     gotAny = true;
   }
-  if (got.end == serial::ReadEnd::kHungUp) {
-    failure_ = FrameEnd::kHungUp;
-    return false;
-  }
-  if (got.end == serial::ReadEnd::kFailed) {
-    failure_ = FrameEnd::kFailed;
-    error_ = got.error;
-    return false;
-  }
-  return true;
+  fault_ = got.fault;
+  return fault_.kind == LineFault::kNone;
 }
 
 // The vacated bytes become zero, as the read found them: what follows is judged as if the

@@ -9,13 +9,15 @@
 // 40 ms gap after the latest byte, and at the latest LINK_READ_TOTAL_MS after the first byte,
 // which a reply of the sizes in use always fits). A short first-byte wait therefore never cuts
 // a reply that has begun. Before a read ends on a clock it takes what the driver already holds:
-// a gap is the line's, not the time a late-waking process slept.
+// a gap is the line's, not the time a late-waking process slept. The bytes come through a
+// PortIo, so the rules are the same on every system.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 
 #include "platform/wintypes.h"
+#include "scan/port_io.h"
 
 namespace scan {
 
@@ -27,7 +29,7 @@ enum class FrameEnd {
   kLongest,   // the reply took longer than a reply may after its first byte
   kStopped,   // the scan is stopping: the read was given up, whatever had arrived
   kHungUp,    // the device hung up: the far side closed, the adapter was unplugged
-  kFailed,    // the system refused the read or the wait; `error` says why
+  kFailed,    // the system refused the read or the wait; Fault() says why
 };
 
 struct FrameTiming {
@@ -50,9 +52,9 @@ class FrameReader {
   // How soon a read notices that `stop` was set, however long its clocks run.
   static constexpr std::chrono::milliseconds kStopCheck{100};
 
-  // The read begins now; `buffer` is prepared by the caller (ClearReplyFrame). Once `stop` is
-  // set the read ends within kStopCheck.
-  FrameReader(int fd, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop);
+  // The read begins now, on `io`; `buffer` is prepared by the caller (ClearReplyFrame). Once
+  // `stop` is set the read ends within kStopCheck.
+  FrameReader(PortIo& io, BYTE* buffer, FrameTiming timing, const std::atomic<bool>& stop);
 
   FrameEnd Read();
   // Removes the first `count` bytes that arrived; the rest move to the front. With nothing
@@ -60,7 +62,8 @@ class FrameReader {
   void DropFront(int count);
 
   int Count() const { return count_; }
-  int Error() const { return error_; }
+  // For kHungUp and kFailed: the port's fault.
+  const IoFault& Fault() const { return fault_; }
 
  private:
   int BytesWanted() const;
@@ -70,7 +73,7 @@ class FrameReader {
   // read must end (hang-up or failure).
   bool Take(int wanted, std::chrono::milliseconds wait, bool& gotAny);
 
-  int fd_;
+  PortIo& io_;
   BYTE* buffer_;
   FrameTiming timing_;
   const std::atomic<bool>& stop_;
@@ -78,8 +81,7 @@ class FrameReader {
   Clock::time_point firstByte_;
   Clock::time_point latestByte_;
   int count_ = 0;
-  int error_ = 0;
-  FrameEnd failure_ = FrameEnd::kFailed;
+  IoFault fault_;
 };
 
 }  // namespace scan

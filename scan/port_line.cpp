@@ -1,15 +1,10 @@
 #include "scan/port_line.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "platform/serial/timed_io.h"
 #include "protocol/frame_rules.h"
-#include "protocol/line_settings.h"
 #include "scan/frame_reader.h"
 
 namespace scan {
@@ -20,12 +15,6 @@ namespace {
 // line to fall quiet after a bad frame. A line that never falls quiet (noise) costs no more.
 constexpr auto kLongestSettling = std::chrono::seconds(2);
 
-// Whether the device has hung up, asked without waiting.
-bool HasHungUp(int fd) {
-  pollfd watched{fd, POLLOUT, 0};
-  return ::poll(&watched, 1, 0) == 1 && (watched.revents & (POLLHUP | POLLERR)) != 0;
-}
-
 // A whole, sound frame addressed to another address than `address` (any address, for -1): an
 // answer that came too late for its own read.
 bool IsLateAnswer(const BYTE* frame, int count, int address) {
@@ -34,7 +23,7 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
 
 }  // namespace
 
-PortLine::PortLine(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop), request_{}, reply_{} {}
+PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop) : io_(io), stop_(stop), request_{}, reply_{} {}
 
 void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
   firstByteWait_ = firstByteWait;
@@ -45,7 +34,7 @@ void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
 }
 
 int PortLine::ReadParameter(int address, int param) {
-  if (fault_ != LineFault::kNone) return LINK_NO_REPLY;
+  if (Fault() != LineFault::kNone) return LINK_NO_REPLY;
   if (stop_.load()) {
     interrupted_ = true;
     return LINK_NO_REPLY;
@@ -65,11 +54,9 @@ std::vector<int> PortLine::TakeNewLateAnswers() { return std::exchange(newLateAn
 bool PortLine::SendRequest(int address, int param) {
   if (!TakeStrayInput()) return false;
   const int length = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
-  COMMTIMEOUTS timeouts{};
-  FillLinkTimeouts(timeouts);
-  const std::size_t sent = serial::WriteWithTimeouts(fd_, request_, static_cast<std::size_t>(length), timeouts);
-  if (sent == static_cast<std::size_t>(length)) return true;
-  SetFault("write", HasHungUp(fd_) ? EIO : ETIMEDOUT);
+  const IoResult sent = io_.Write(request_, static_cast<std::size_t>(length));
+  if (sent.fault.kind == LineFault::kNone) return true;
+  SetFault("write", sent.fault);
   return false;
 }
 
@@ -82,10 +69,10 @@ bool PortLine::TakeStrayInput() {
   BYTE stray[LINK_BUFFER_SIZE];
   do {
     std::memset(stray, 0, sizeof stray);
-    FrameReader reader(fd_, stray, ReplyTiming(std::chrono::milliseconds(0)), stop_);
+    FrameReader reader(io_, stray, ReplyTiming(std::chrono::milliseconds(0)), stop_);
     const FrameEnd end = reader.Read();
-    NoteEnd(end, reader.Error());
-    if (fault_ != LineFault::kNone || interrupted_) return false;
+    NoteEnd(end, reader.Fault());
+    if (Fault() != LineFault::kNone || interrupted_) return false;
     if (end != FrameEnd::kComplete || !IsLateAnswer(stray, reader.Count(), -1)) return true;
     NoteLateAnswer(FrameAddress(stray));
   } while (std::chrono::steady_clock::now() < giveUp);
@@ -94,10 +81,10 @@ bool PortLine::TakeStrayInput() {
 
 void PortLine::ReceiveReply(int address) {
   ClearReplyFrame(reply_);
-  FrameReader reader(fd_, reply_, ReplyTiming(firstByteWait_), stop_);
+  FrameReader reader(io_, reply_, ReplyTiming(firstByteWait_), stop_);
   for (;;) {
     const FrameEnd end = reader.Read();
-    NoteEnd(end, reader.Error());
+    NoteEnd(end, reader.Fault());
     if (end != FrameEnd::kComplete || !IsLateAnswer(reply_, reader.Count(), address)) return;
     NoteLateAnswer(FrameAddress(reply_));
     reader.DropFront(DeclaredReplyLength(reply_));
@@ -123,19 +110,16 @@ void PortLine::SettleLine() {
       return;
     }
     const auto slice = std::min(wait, FrameReader::kStopCheck);
-    const COMMTIMEOUTS timeouts{serial::MAXDWORD, serial::MAXDWORD, static_cast<DWORD>(slice.count()), 0, 0};
-    const serial::ReadResult got = serial::ReadWithTimeouts(fd_, discarded, sizeof discarded, timeouts);
-    if (got.end == serial::ReadEnd::kHungUp) return SetFault("read", EIO);
-    if (got.end == serial::ReadEnd::kFailed) return SetFault("read", got.error);
+    const IoResult got = io_.ReadArrived(discarded, sizeof discarded, slice);
+    if (got.fault.kind != LineFault::kNone) return SetFault("read", got.fault);
     quietSoFar = got.count == 0 ? quietSoFar + slice : std::chrono::milliseconds(0);
     if (quietSoFar >= quiet) return;
   }
 }
 
 // A read that ended on the line's failure or on the stop ends the exchange with it.
-void PortLine::NoteEnd(FrameEnd end, int error) {
-  if (end == FrameEnd::kHungUp) SetFault("read", EIO);
-  if (end == FrameEnd::kFailed) SetFault("read", error);
+void PortLine::NoteEnd(FrameEnd end, const IoFault& fault) {
+  if (end == FrameEnd::kHungUp || end == FrameEnd::kFailed) SetFault("read", fault);
   if (end == FrameEnd::kStopped) interrupted_ = true;
 }
 
@@ -146,13 +130,9 @@ void PortLine::NoteLateAnswer(int address) {
   }
 }
 
-// EIO is what a terminal whose far side has gone answers; ENXIO and ENODEV what a removed
-// USB adapter's node may answer.
-void PortLine::SetFault(const char* call, int error) {
-  const bool gone = error == EIO || error == ENXIO || error == ENODEV;
-  fault_ = gone ? LineFault::kLost : LineFault::kFailed;
+void PortLine::SetFault(const char* call, const IoFault& fault) {
+  fault_ = fault;
   faultCall_ = call;
-  faultError_ = error;
 }
 
 }  // namespace scan

@@ -20,22 +20,16 @@
 #include "protocol/identity_rules.h"
 #include "protocol/instrument_link.h"
 #include "scan/frame_reader.h"
+#include "scan/port_io.h"
 
 namespace scan {
 
-// Why the port cannot be used any more.
-enum class LineFault {
-  kNone,
-  kLost,    // the device vanished: hang-up, or EIO
-  kFailed,  // the system refused a call for another reason
-};
-
 class PortLine final : public CParameterSource {
  public:
-  // `fd` is an open, configured terminal; the line does not own it. Once `stop` is set, no
-  // further request is sent and every wait on the line ends within FrameReader::kStopCheck;
-  // the exchange under way is then cut short (Interrupted).
-  PortLine(int fd, const std::atomic<bool>& stop);
+  // `io` is an open port set to the link's line; the line does not own it. Once `stop` is
+  // set, no further request is sent and every wait on the line ends within
+  // FrameReader::kStopCheck; the exchange under way is then cut short (Interrupted).
+  PortLine(PortIo& io, const std::atomic<bool>& stop);
 
   // The window asks each address with a new link, whose buffers start zeroed: so does this.
   // Each read of the address waits up to `firstByteWait` for a reply to begin; a reply that
@@ -48,10 +42,11 @@ class PortLine final : public CParameterSource {
   const BYTE* ReplyFrame() const override { return reply_; }
   int ReplyLength() const override { return replyLength_; }
 
-  LineFault Fault() const { return fault_; }
-  // The failed call and its errno, for the explanation of a fault.
+  LineFault Fault() const { return fault_.kind; }
+  // The failed call ("read", "write") and the system's words for its error, for the
+  // explanation of a fault.
   const std::string& FaultCall() const { return faultCall_; }
-  int FaultError() const { return faultError_; }
+  const std::string& FaultReason() const { return fault_.reason; }
   // A request was refused, or an exchange cut short, because the scan is stopping.
   bool Interrupted() const { return interrupted_; }
   // After a bad frame of this address the line did not fall quiet within its longest wait:
@@ -67,19 +62,18 @@ class PortLine final : public CParameterSource {
   bool TakeStrayInput();
   void ReceiveReply(int address);
   void SettleLine();
-  void NoteEnd(FrameEnd end, int error);
+  void NoteEnd(FrameEnd end, const IoFault& fault);
   void NoteLateAnswer(int address);
-  void SetFault(const char* call, int error);
+  void SetFault(const char* call, const IoFault& fault);
 
-  int fd_;
+  PortIo& io_;
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
   BYTE request_[LINK_BUFFER_SIZE];
   BYTE reply_[LINK_BUFFER_SIZE];
   int replyLength_ = 0;
-  LineFault fault_ = LineFault::kNone;
+  IoFault fault_;
   std::string faultCall_;
-  int faultError_ = 0;
   bool interrupted_ = false;
   bool neverQuiet_ = false;
   std::set<int> lateAnswers_;

@@ -1,24 +1,41 @@
-// A thread per port: each spends nearly all its time in one ppoll on its own descriptor, so
-// the threads cost no CPU while they wait, and a slow or vanishing port delays no other.
+// A thread per port: each spends nearly all its time waiting on its own port, so the threads
+// cost no CPU while they wait, and a slow or vanishing port delays no other.
 #include "scan/port_scan.h"
 
 #include <chrono>
 #include <thread>
 
-#include "scan/port_worker.h"
-
 namespace scan {
 
+namespace {
+
+PortReport ReportOf(const PortTarget& target) {
+  PortReport report;
+  report.com = target.com;
+  report.device = target.device;
+  report.byId = target.byId;
+  report.description = target.description;
+  return report;
+}
+
+}  // namespace
+
 ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& options, ScanControl& control,
-                   const std::string& programName, const LineAccess& access) {
+                   const PortScan& scanPort) {
   const auto began = std::chrono::steady_clock::now();
+  const int total = static_cast<int>(options.addresses.size());
   ScanReport report;
   report.ports.resize(targets.size());
   {
     std::vector<std::jthread> threads;
     threads.reserve(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
-      threads.emplace_back([&, i] { report.ports[i] = ScanPort(targets[i], options, control, programName, access); });
+      threads.emplace_back([&, i] {
+        PortReport& port = report.ports[i];
+        port = ReportOf(targets[i]);
+        scanPort(targets[i], port);
+        control.addressesDone += total - port.addressesDone;
+      });
     }
   }  // every thread has joined, so every port is closed
   report.elapsedMs =

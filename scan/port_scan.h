@@ -1,16 +1,16 @@
 // Scanning ports: every port on a thread of its own, each address asked with the protocol's
 // rules on a port object of the scan's own (never the window's process-wide handle). Ports
-// share no mutable state; the control block is the only thing threads touch together.
+// share no mutable state; the control block is the only thing threads touch together. What
+// opening and scanning one port means is the system's (scan/system_ports.h).
 #pragma once
 
 #include <atomic>
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/serial/open_diagnostics.h"
-#include "platform/serial/uucp_lock.h"
+#include "platform/serial/port_origin.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
 
@@ -18,9 +18,10 @@ namespace scan {
 
 // One port to scan, as resolved on the main thread before any thread starts.
 struct PortTarget {
-  std::optional<int> com;           // n of COMn when the COM port map names this device
-  std::string device;               // the path to open; empty for a COMn the map does not name
-  std::optional<std::string> byId;  // its /dev/serial/by-id/ name, when one links to it
+  std::optional<int> com;                  // n of COMn when the system's port list names this device
+  std::string device;                      // the path to open; empty for a COMn the COM port map does not name
+  std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
+  std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
   // Where the device came from, which decides how a failed open is explained.
   serial::Mapping origin = serial::Mapping::kDiscovered;
 };
@@ -33,18 +34,15 @@ struct ScanControl {
   std::atomic<int> instrumentsFound{0};
 };
 
-// Where the serial layer looks for other programs' holds on a port; tests give a tree of
-// their own.
-struct LineAccess {
-  std::filesystem::path devRoot = "/dev";  // the names of UUCP lock files are taken below it
-  std::vector<std::filesystem::path> lockDirectories = serial::DefaultLockDirectories();
-};
+// The scan of one port from open to close, on the thread that calls it: it fills the report's
+// status, reason and results, and the port is closed when it returns.
+using PortScan = std::function<void(const PortTarget& target, PortReport& report)>;
 
-// Scans every target at once, a thread per port, and returns their reports in the targets'
-// order. Returns when every port is done, failed or stopped; every port is closed by then.
-// `programName` prefixes the explanations (PortReport::reason) that the caller prints on
-// stderr; RunScan prints nothing.
+// Scans every target at once, a thread per port, with `scanPort`, and returns their reports
+// in the targets' order, each naming its port as the target does. Returns when every port is
+// done, failed or stopped; every port is closed by then. The addresses of `options` that a
+// port never asked (it failed or stopped) are counted done in `control` as it ends.
 ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& options, ScanControl& control,
-                   const std::string& programName, const LineAccess& access = {});
+                   const PortScan& scanPort);
 
 }  // namespace scan

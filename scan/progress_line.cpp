@@ -1,8 +1,9 @@
 #include "scan/progress_line.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
+
+#include "scan/terminal_text.h"
 
 namespace scan {
 
@@ -22,14 +23,11 @@ std::string Clock(std::chrono::seconds time) {
   return text;
 }
 
-// Writes the whole text with one call at a time, whatever the terminal takes per call.
+// The whole text in one call, which stdio finishes whatever the terminal takes per write, and
+// out at once even where stderr is buffered.
 void WriteAll(const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -63,9 +61,15 @@ void ProgressLine::Finish() {
   if (thread_.joinable()) thread_.join();
 }
 
-// Carriage return, the text, then erase to the end of the line (a shorter text must not
-// leave the tail of a longer one behind).
-void ProgressLine::Show(const std::string& text) const { WriteAll("\r" + text + "\x1b[K"); }
+// Carriage return, the text, then blanks over the tail of a longer text before it; the wipe
+// (an empty text) returns to the start of the line.
+void ProgressLine::Show(const std::string& text) {
+  const int columns = ColumnsOf(text);
+  std::string line = "\r" + text + std::string(static_cast<std::size_t>(std::max(0, shownColumns_ - columns)), ' ');
+  if (text.empty()) line += "\r";
+  WriteAll(line);
+  shownColumns_ = columns;
+}
 
 void ProgressLine::Run() {
   std::unique_lock<std::mutex> lock(mutex_);

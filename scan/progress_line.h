@@ -18,7 +18,9 @@ std::string ProgressText(const std::string& programName, int done, int total, in
                          std::chrono::milliseconds elapsed);
 
 // Shows ProgressText on stderr from a thread of its own, from construction until destruction,
-// which wipes the line so that what follows starts on a clean one.
+// which wipes the line so that what follows starts on a clean one. Each text goes over the one
+// before after a carriage return, with blanks where the one before was longer: no escape
+// sequence, so any terminal or console shows it.
 class ProgressLine {
  public:
   ProgressLine(const std::string& programName, const ScanControl& control, int total);
@@ -28,7 +30,7 @@ class ProgressLine {
 
  private:
   void Finish();
-  void Show(const std::string& text) const;
+  void Show(const std::string& text);
   void Run();
 
   const std::string programName_;
@@ -38,6 +40,7 @@ class ProgressLine {
   std::mutex mutex_;
   std::condition_variable finished_;
   bool finishing_ = false;
+  int shownColumns_ = 0;  // of the text on the line now; the thread's alone
   std::thread thread_;
 };
 

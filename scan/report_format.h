@@ -2,7 +2,8 @@
 // stdout. The texts of instruments and errors are converted from code page 1251, their zero
 // bytes left out in every format as the window leaves them out (ShownText).
 //
-// FormatTable: for reading. Per port a heading (COMn, device, by-id name, status) and, for a
+// FormatTable: for reading. Per port a heading (COMn, device, by-id name, description, status;
+// a Windows device path "\\.\NAME" shows as NAME, and not at all when NAME is the COM name) and, for a
 // port that was not searched to the end, the reason on the next line; then one line per
 // address that answered, in address order: the address, then the name, date and maker of an
 // instrument or "error N" and the text of an error. A summary closes it: ports searched,
@@ -12,7 +13,8 @@
 // FormatJson: one document,
 //   {"program": "instrument-scan", "version": "1.2.1", "ports": [
 //     {"port": "COM1" or null, "device": "/dev/ttyUSB0", "by_id": "/dev/serial/by-id/..." (only when
-//      one links to the device), "status": "searched", "reason": "..." (every status but searched),
+//      one links to the device), "description": "USB Serial Port (COM3)" (Windows: the device's
+//      friendly name, only when it has one), "status": "searched", "reason": "..." (every status but searched),
 //      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "..."}],
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
 //      "late_answers": [12]}],

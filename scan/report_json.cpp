@@ -37,6 +37,7 @@ Json PortJson(const PortReport& port) {
   json["port"] = port.com ? Json(ComName(port)) : Json(nullptr);
   json["device"] = port.device;
   if (port.byId) json["by_id"] = *port.byId;
+  if (port.description) json["description"] = *port.description;
   json["status"] = StatusName(port.status);
   if (port.status != PortStatus::kSearched) json["reason"] = port.reason;
   json["instruments"] = Json::array();

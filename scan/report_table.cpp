@@ -3,6 +3,8 @@
 // reason passed through it where it was made (the serial layer's explanations escape the
 // paths and names in them), so it is not escaped twice.
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "scan/report_format.h"
@@ -52,10 +54,22 @@ std::string RightAligned(int number, int columns) {
   return PaddedTo("", columns - ColumnsOf(std::to_string(number))) + std::to_string(number);
 }
 
+// The device as the heading shows it: a Windows device path "\\.\NAME" as NAME, and nothing
+// when NAME is the port's COM name, which the heading shows already.
+std::optional<std::string> ShownDevice(const PortReport& port) {
+  constexpr std::string_view kWindowsDevicePrefix = "\\\\.\\";
+  std::string_view device = port.device;
+  if (!device.starts_with(kWindowsDevicePrefix)) return port.device;
+  device.remove_prefix(kWindowsDevicePrefix.size());
+  if (port.com && device == ComName(port)) return std::nullopt;
+  return std::string(device);
+}
+
 std::string Heading(const PortReport& port) {
   std::string heading = port.com ? ComName(port) + "  " : "";
-  heading += EscapeForTerminal(port.device) + "  ";
+  if (const auto device = ShownDevice(port)) heading += EscapeForTerminal(*device) + "  ";
   if (port.byId) heading += EscapeForTerminal(*port.byId) + "  ";
+  if (port.description) heading += EscapeForTerminal(*port.description) + "  ";
   return heading + StatusName(port.status) + "\n";
 }
 

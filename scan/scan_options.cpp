@@ -14,9 +14,8 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/serial/com_name.h"
-#include "platform/serial/port_map.h"
 #include "protocol/instrument_link.h"
+#include "scan/port_names.h"
 #include "scan/program_info.h"
 
 namespace scan {
@@ -78,7 +77,7 @@ ValueCheck NumberFrom(int low, int high) {
 }
 
 std::optional<std::string> PortNameProblem(const std::string& text) {
-  if (serial::ComNumberOf(text, serial::kHighestMappedCom) || text.find('/') != std::string::npos) return std::nullopt;
+  if (IsPortName(text)) return std::nullopt;
   return "";
 }
 
@@ -137,10 +136,7 @@ enum Option { kPort, kAddresses, kTimeout, kRetries, kFormat, kOptionCount };
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
-      {"-p,--port", "PORT",
-       "A port to search: COM1 to COM" + std::to_string(serial::kHighestMappedCom) + ", or a device path (repeatable)",
-       "COM1 to COM" + std::to_string(serial::kHighestMappedCom) + " or a device path such as /dev/ttyUSB0",
-       PortNameProblem},
+      {"-p,--port", "PORT", PortOptionHelp(), PortOptionExpects(), PortNameProblem},
       {"-a,--addresses", "LIST", "The addresses to ask: numbers and ranges such as 1-10,20",
        "addresses 0 to " + std::to_string(kHighestAddress) + " as numbers and ranges such as 1-10,20",
        AddressListProblem},
@@ -178,12 +174,6 @@ CLI::Option* AddOption(CLI::App& app, Option option, Value& value) {
   return added;
 }
 
-// "com3" -> "COM3"; device paths as given.
-std::string CanonicalPortName(const std::string& port) {
-  const std::optional<int> com = serial::ComNumberOf(port, serial::kHighestMappedCom);
-  return com ? "COM" + std::to_string(*com) : port;
-}
-
 std::vector<std::string> CanonicalPortList(const std::vector<std::string>& given) {
   std::vector<std::string> ports;
   for (const std::string& port : given) {
@@ -196,13 +186,6 @@ std::vector<std::string> CanonicalPortList(const std::vector<std::string>& given
 constexpr char kDescription[] =
     "Finds the instruments of the ВАРНИСТ series on every serial port at once: asks each network\n"
     "address for its name, program date and maker, and prints what answered.";
-
-constexpr char kFooter[] =
-    "Ports: every port of the COM port map (INSTRUMENT_SEARCH_PORTS=\"COM1=/dev/ttyUSB0 ...\", else the serial\n"
-    "devices found in sysfs) unless --port names them.\n"
-    "Exit status: 0 an address answered, 1 none did, 2 a usage error, no port could be searched or the\n"
-    "results could not be written, 129 after SIGHUP, 130 after Ctrl-C, 143 after SIGTERM.\n"
-    "See instrument-scan(1).";
 
 // A missing value: CLI11 says "--timeout: 1 required MS missing"; ours says what the option
 // expects, as a bad value's message does.
@@ -249,7 +232,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   std::string format = kFormats[0].name;
 
   CLI::App app(kDescription, kProgramName);
-  app.footer(kFooter);
+  app.footer(HelpFooter());
   // Extras are reported by us, in the same one-line form as the other mistakes.
   app.allow_extras();
   app.set_version_flag("-V,--version", std::string(kProgramName) + " " + ProgramVersion());

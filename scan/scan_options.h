@@ -14,8 +14,8 @@ namespace scan {
 enum class OutputFormat { kTable, kJson, kCsv };
 
 struct ScanOptions {
-  // As given with --port, in order, repeats dropped: "COMn" (n 1..8, written in capitals
-  // whatever case was typed) or a device path. Empty: every port of the COM port map.
+  // As given with --port, in order, repeats dropped, each as CanonicalPortName writes it (Linux:
+  // "COMn" with n 1..8 or a device path; Windows: "COMn"). Empty: every port the system lists.
   std::vector<std::string> ports;
   std::vector<int> addresses;  // ascending, no duplicates, each 0..LINK_ADDRESS_COUNT - 1 (default all)
   int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin

@@ -38,9 +38,10 @@ struct AddressError {
 };
 
 struct PortReport {
-  std::optional<int> com;           // n of COMn when the COM port map names this device
-  std::string device;               // the device path as opened
-  std::optional<std::string> byId;  // its /dev/serial/by-id/ name, when one links to it
+  std::optional<int> com;                  // n of COMn when the system's port list names this device
+  std::string device;                      // the device path as opened
+  std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
+  std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
   PortStatus status = PortStatus::kSearched;
   std::string reason;                        // every status but kSearched: the explanation printed on stderr
   std::vector<FoundInstrument> instruments;  // in address order

@@ -4,6 +4,7 @@
 
 #include "platform/signal_action.h"
 #include "scan/port_marks.h"
+#include "scan/program_info.h"
 
 namespace scan {
 
@@ -39,6 +40,17 @@ void InstallStopSignals(std::atomic<bool>& stop) {
   }
 }
 
-int CaughtStopSignal() { return g_caughtSignal.load(); }
+int StatusAfterStop() {
+  switch (g_caughtSignal.load()) {
+    case 0:
+      return 0;
+    case SIGHUP:
+      return kExitHungUp;
+    case SIGINT:
+      return kExitInterrupted;
+    default:
+      return kExitTerminated;
+  }
+}
 
 }  // namespace scan

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/serial/port_origin.h"
 #include "platform/serial/terminal_device.h"
 
 namespace serial {
@@ -20,13 +21,6 @@ struct NodeFacts {
 
 // The node at `path`, symlinks followed; nullopt when it cannot be examined.
 std::optional<NodeFacts> ExamineNode(const std::string& path);
-
-// Where the path to open came from.
-enum class Mapping {
-  kDiscovered,          // found on the machine
-  kNamedByUser,         // given in INSTRUMENT_SEARCH_PORTS
-  kNamedOnCommandLine,  // given to the program as an argument (instrument-scan --port PATH)
-};
 
 // The line to print for a failed open of COM`comNumber` at `path` (of `path` alone when no
 // COM number names it), starting with `programName` and a colon, or an empty string when the

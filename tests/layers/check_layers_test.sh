@@ -108,6 +108,10 @@ win32 to <unistd.h>             | platform/win32/planted.cpp           | #includ
 win32 to the POSIX serial code  | platform/win32/planted.cpp           | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/win32/ may not reach platform/serial/
 serial to win32                 | platform/serial/planted.cpp          | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/serial/ may not reach platform/win32/
 text to win32                   | platform/text/planted.cpp            | #include "platform/win32/x.h"      | "platform/win32/x.h"      | platform/ may not reach platform/win32/
+scan to its Windows code        | scan/planted.cpp                     | #include "scan/win32/x.h"          | "scan/win32/x.h"          | scan/ may not reach scan/win32/
+scan win32 to <unistd.h>        | scan/win32/planted.cpp               | #include <unistd.h>                | <unistd.h>                | scan/win32/ may use only standard C++ and Windows headers in <>
+scan win32 to POSIX serial      | scan/win32/planted.cpp               | #include "platform/serial/port.h"  | "platform/serial/port.h"  | scan/win32/ may not reach platform/serial/port.h
+scan win32 to the scan          | scan/win32/planted.cpp               | #include "scan/port_io.h"          | -                         | -
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }

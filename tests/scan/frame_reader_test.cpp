@@ -16,6 +16,7 @@
 
 #include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/descriptor_io.h"
 #include "tests/support/late_wake.h"
 
 namespace {
@@ -111,7 +112,8 @@ TEST(FrameReaderTest, ReadEndsAsTheReplyAndItsClocksSay) {
     });
     BYTE buffer[LINK_BUFFER_SIZE];
     ClearReplyFrame(buffer);
-    scan::FrameReader reader(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(c.firstByteMs)), kNoStop);
+    scan::DescriptorIo io(pty.Slave());
+    scan::FrameReader reader(io, buffer, scan::ReplyTiming(milliseconds(c.firstByteMs)), kNoStop);
     const FrameEnd end = reader.Read();
     writer.join();
     EXPECT_EQ(end, c.end);
@@ -134,7 +136,8 @@ TEST(FrameReaderTest, ReplyWaitingInTheBufferIsReadByAReaderThatWokeLate) {
   FrameEnd end = FrameEnd::kFailed;
   int count = 0;
   std::thread reader([&] {
-    scan::FrameReader frames(pty.Slave(), buffer, scan::ReplyTiming(milliseconds(200)), kNoStop);
+    scan::DescriptorIo io(pty.Slave());
+    scan::FrameReader frames(io, buffer, scan::ReplyTiming(milliseconds(200)), kNoStop);
     end = frames.Read();
     count = frames.Count();
   });

@@ -14,6 +14,7 @@
 #include "platform/serial/terminal_device.h"
 #include "protocol/instrument_link.h"
 #include "scan/port_scan.h"
+#include "scan/port_worker.h"
 #include "tests/scan/scan_fixture.h"
 
 namespace {
@@ -30,6 +31,15 @@ using ::testing::IsEmpty;
 using PortScanLineTest = scan_test::ScanFixture;
 
 constexpr const char* kProgram = "instrument-scan";
+
+// The targets scanned as the program scans them on Linux: terminals opened exclusively, with
+// other programs' holds looked for where `access` says.
+scan::ScanReport ScanTerminals(const std::vector<scan::PortTarget>& targets, const scan::ScanOptions& options,
+                               scan::ScanControl& control, const scan::LineAccess& access = {}) {
+  return scan::RunScan(targets, options, control, [&](const scan::PortTarget& target, scan::PortReport& report) {
+    scan::ScanPort(target, report, options, control, kProgram, access);
+  });
+}
 
 TEST_F(PortScanLineTest, EveryPortAtOnceWithWhatEachAddressAnswered) {
   ASSERT_TRUE(
@@ -48,7 +58,7 @@ TEST_F(PortScanLineTest, EveryPortAtOnceWithWhatEachAddressAnswered) {
   // Address 6's reply stops after 7 bytes for 80 ms: its tail must not pass for address 7's
   // answer, whose own reply declares no frame.
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 15), control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2, 3}), OptionsFor(0, 15), control);
 
   ASSERT_EQ(report.ports.size(), 3u);
   EXPECT_THAT(Findings(report.ports[0]),
@@ -85,7 +95,7 @@ TEST_F(PortScanLineTest, SameIdentityAsTheWindow) {
                "address 4 name \"Прибор 4\" param 1 data 31 32 33 34 35 36 37 param 2 text \"НПП ВЕЛТРА\"\n"
                "address 5 name ZRN1 date 1 maker V\n"));
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), OptionsFor(1, 5), control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1}), OptionsFor(1, 5), control);
   ASSERT_EQ(report.ports.size(), 1u);
   ASSERT_EQ(report.ports[0].instruments.size(), 5u);
   for (const scan::FoundInstrument& found : report.ports[0].instruments) {
@@ -103,7 +113,7 @@ TEST_F(PortScanLineTest, PortThatVanishesIsLostWhileTheOthersFinish) {
       Simulate("port 1\naddress 2 name ZRN101 date 150303 maker VELTRA\n"
                "port 2\nhangup after 6\naddress 1 name PVT205 date 150304 maker VELTRA\n"));
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 7), control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2}), OptionsFor(0, 7), control);
   ASSERT_EQ(report.ports.size(), 2u);
   EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
   EXPECT_THAT(Findings(report.ports[0]), ElementsAre("instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""));
@@ -139,8 +149,7 @@ TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
   WriteLockFile(lockDir, simulator_->PathOf(3), ::getppid());
 
   scan::ScanControl control;
-  const scan::ScanReport report =
-      scan::RunScan(TargetsOf({1, 2, 3}), OptionsFor(0, 2), control, kProgram, {"/dev", {lockDir}});
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2, 3}), OptionsFor(0, 2), control, {"/dev", {lockDir}});
   serial::CloseTerminal(holder);
   fs::remove_all(lockDir);
 
@@ -172,7 +181,7 @@ TEST_F(PortScanLineTest, InstrumentsSlowerThanAShortTimeoutAreFoundWhole) {
     scan::ScanOptions options = OptionsFor(0, 15);
     options.timeoutMs = 40;
     scan::ScanControl control;
-    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
     ASSERT_EQ(report.ports.size(), 1u);
     std::vector<std::string> expected{"instrument 5: ВАРНИСТ ЗРН-101 | 15.03.03 | " + maker};
     if (reaction > options.timeoutMs) expected.push_back("late 5");
@@ -192,7 +201,7 @@ TEST_F(PortScanLineTest, LateFramesAreNamedAndAskedAgain) {
   scan::ScanOptions options = OptionsFor(2, 9);
   options.timeoutMs = 40;
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
   ASSERT_EQ(report.ports.size(), 1u);
   // Address 8 answers as if it were 11: a frame of address 11, never asked, that came in.
   EXPECT_THAT(Findings(report.ports[0]),
@@ -215,7 +224,7 @@ TEST_F(PortScanLineTest, PortLostMidExchangeRecordsNothingOfThatAddress) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Simulate(std::string(c.hangUp) + "address 1 name ZRN101 date 150303 maker VELTRA\n"));
     scan::ScanControl control;
-    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), OptionsFor(0, 3), control, kProgram);
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), OptionsFor(0, 3), control);
     ASSERT_EQ(report.ports.size(), 1u);
     EXPECT_EQ(report.ports[0].status, PortStatus::kLost);
     EXPECT_THAT(Findings(report.ports[0]), IsEmpty());
@@ -231,7 +240,7 @@ TEST_F(PortScanLineTest, LineOfNoiseIsGivenUpWithAReason) {
   scan::ScanOptions options = OptionsFor(0, 255);
   options.timeoutMs = 40;
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
   ASSERT_EQ(report.ports.size(), 1u);
   const scan::PortReport& port = report.ports[0];
   EXPECT_EQ(port.status, PortStatus::kError);
@@ -261,7 +270,7 @@ TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
     options.retries = c.retries;
     options.timeoutMs = 50;
     scan::ScanControl control;
-    const scan::ScanReport report = scan::RunScan(TargetsOf({1}), options, control, kProgram);
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
     EXPECT_EQ(simulator_->Requests(1).size(), c.requests);
     EXPECT_EQ(report.ports[0].instruments.size(), 1u);
   }
@@ -274,7 +283,7 @@ TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
     simulator_->WaitForRequests(2, 3, std::chrono::seconds(10));
     control.stop = true;
   });
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 255), control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2}), OptionsFor(0, 255), control);
   stopper.join();
 
   ASSERT_EQ(report.ports.size(), 2u);
@@ -312,7 +321,7 @@ TEST_F(PortScanLineTest, StopEndsEveryWaitWhateverTheTimeout) {
     stopped = std::chrono::steady_clock::now();
     control.stop = true;
   });
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), options, control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2}), options, control);
   const auto ended = std::chrono::steady_clock::now();
   stopper.join();
   EXPECT_LT(ended - stopped, std::chrono::seconds(1));
@@ -340,7 +349,7 @@ TEST_F(PortScanLineTest, EveryPortHasItsLineSettingsBackAfterTheScan) {
     lines.push_back(fd);
   }
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan(TargetsOf({1, 2}), OptionsFor(0, 3), control, kProgram);
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1, 2}), OptionsFor(0, 3), control);
   ASSERT_EQ(report.ports.size(), 2u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(i);
@@ -366,7 +375,7 @@ TEST_F(PortScanLineTest, PortsThatCannotBeSearchedSayWhy) {
   regularFile.device = file;
   regularFile.origin = serial::Mapping::kDiscovered;
   scan::ScanControl control;
-  const scan::ScanReport report = scan::RunScan({unmapped, absent, regularFile}, OptionsFor(0, 3), control, kProgram);
+  const scan::ScanReport report = ScanTerminals({unmapped, absent, regularFile}, OptionsFor(0, 3), control);
   fs::remove(file);
 
   ASSERT_EQ(report.ports.size(), 3u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -164,6 +165,53 @@ TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
   EXPECT_FALSE(document["ports"][0].contains("by_id"));
   EXPECT_FALSE(document["ports"][0].contains("reason"));
   EXPECT_TRUE(document["ports"][1]["port"].is_null());
+}
+
+// A Windows port: its device "\\.\NAME" shows as NAME, and not at all beside its own COM name;
+// the device's friendly name follows, escaped like every outside text; JSON carries it as
+// `description` beside the device as opened.
+TEST(ReportFormatTest, WindowsPortIsHeadedByItsNameAndDescription) {
+  struct HeadingCase {
+    const char* name;
+    std::optional<int> com = std::nullopt;
+    std::string device;
+    std::optional<std::string> description = std::nullopt;
+    std::string heading;
+  };
+  const HeadingCase cases[] = {
+      {.name = "a COM port with a friendly name",
+       .com = 3,
+       .device = "\\\\.\\COM3",
+       .description = "USB Serial Port (COM3)",
+       .heading = "COM3  USB Serial Port (COM3)  searched\n"},
+      {.name = "a COM port without one", .com = 12, .device = "\\\\.\\COM12", .heading = "COM12  searched\n"},
+      {.name = "a port of another name", .device = "\\\\.\\CNCA0", .heading = "CNCA0  searched\n"},
+      {.name = "a COM name that is not the device's",
+       .com = 4,
+       .device = "\\\\.\\CNCA0",
+       .heading = "COM4  CNCA0  searched\n"},
+      {.name = "a friendly name with a control character",
+       .com = 5,
+       .device = "\\\\.\\COM5",
+       .description = "Port\x1b[31m",
+       .heading = "COM5  Port\\x1B[31m  searched\n"},
+  };
+  for (const HeadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortReport port;
+    port.com = c.com;
+    port.device = c.device;
+    port.description = c.description;
+    const ScanReport report{.ports = {port}, .elapsedMs = 0};
+    const std::string table = scan::FormatTable(report);
+    EXPECT_EQ(table.substr(0, table.find('\n') + 1), c.heading);
+    const nlohmann::json json = nlohmann::json::parse(scan::FormatJson(report))["ports"][0];
+    EXPECT_EQ(json["device"], c.device);
+    EXPECT_EQ(json.contains("description"), c.description.has_value());
+    if (c.description) {
+      EXPECT_EQ(json["description"], *c.description);
+    }
+  }
 }
 
 // Every code page 1251 byte has a code point in our table, 0x98 included (iconv stops there),

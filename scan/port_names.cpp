@@ -1,0 +1,38 @@
+// The names of ports on a Linux command line: COM1 to COM8, looked up in the COM port map, or a
+// device path.
+#include "scan/port_names.h"
+
+#include <optional>
+
+#include "platform/serial/com_name.h"
+#include "platform/serial/port_map.h"
+
+namespace scan {
+
+bool IsPortName(const std::string& text) {
+  return serial::ComNumberOf(text, serial::kHighestMappedCom) || text.find('/') != std::string::npos;
+}
+
+std::string CanonicalPortName(const std::string& port) {
+  const std::optional<int> com = serial::ComNumberOf(port, serial::kHighestMappedCom);
+  return com ? "COM" + std::to_string(*com) : port;
+}
+
+std::string PortOptionHelp() {
+  return "A port to search: COM1 to COM" + std::to_string(serial::kHighestMappedCom) +
+         ", or a device path (repeatable)";
+}
+
+std::string PortOptionExpects() {
+  return "COM1 to COM" + std::to_string(serial::kHighestMappedCom) + " or a device path such as /dev/ttyUSB0";
+}
+
+std::string HelpFooter() {
+  return "Ports: every port of the COM port map (INSTRUMENT_SEARCH_PORTS=\"COM1=/dev/ttyUSB0 ...\", else the serial\n"
+         "devices found in sysfs) unless --port names them.\n"
+         "Exit status: 0 an address answered, 1 none did, 2 a usage error, no port could be searched or the\n"
+         "results could not be written, 129 after SIGHUP, 130 after Ctrl-C, 143 after SIGTERM.\n"
+         "See instrument-scan(1).";
+}
+
+}  // namespace scan

@@ -1,0 +1,55 @@
+#include "scan/port_outcome.h"
+
+#include "protocol/line_settings.h"
+
+namespace scan {
+
+namespace {
+
+std::string Progress(int done, int total) {
+  return "after " + std::to_string(done) + " of " + std::to_string(total) + " addresses";
+}
+
+}  // namespace
+
+void SetOutcome(PortReport& report, const PortOutcome& outcome) {
+  report.status = outcome.status;
+  report.reason = outcome.reason;
+}
+
+// No parity and one stop bit are all a line is ever set to.
+std::string LinkLine() {
+  DCB settings;
+  FillLinkLineSettings(settings);
+  return std::to_string(settings.BaudRate) + " baud " + std::to_string(settings.ByteSize) + "N1";
+}
+
+PortOutcome FailedSetup(const std::string& programName, const std::string& portName, const std::string& cause) {
+  return {PortStatus::kError, programName + ": " + portName + " cannot be set up: the device refused " + LinkLine() +
+                                  " raw" + (cause.empty() ? "" : " (" + cause + ")")};
+}
+
+PortOutcome FailedLine(const std::string& programName, const std::string& portName, const PortLine& line, int done,
+                       int total) {
+  const std::string call = " (" + line.FaultCall() + ": " + line.FaultReason() + ")";
+  if (line.Fault() == LineFault::kLost) {
+    return {PortStatus::kLost,
+            programName + ": " + portName + " vanished during the scan, " + Progress(done, total) + call};
+  }
+  return {PortStatus::kError,
+          programName + ": " + portName + " failed during the scan, " + Progress(done, total) + call};
+}
+
+PortOutcome NoisyLine(const std::string& programName, const std::string& portName, const std::vector<int>& noise,
+                      int done, int total) {
+  return {PortStatus::kError, programName + ": " + portName + " carries data that are not frames of this protocol (" +
+                                  std::to_string(noise.size()) + " addresses in a row, " +
+                                  std::to_string(noise.front()) + " to " + std::to_string(noise.back()) +
+                                  "): another device on the line, or another speed; given up " + Progress(done, total)};
+}
+
+PortOutcome StoppedPort(const std::string& programName, const std::string& portName, int done, int total) {
+  return {PortStatus::kStopped, programName + ": " + portName + " stopped " + Progress(done, total)};
+}
+
+}  // namespace scan

@@ -1,0 +1,26 @@
+// The ports of the system the program runs on: how they are found and how one is scanned.
+// Declared here, defined once for each system: on Linux from the COM port map, opened as
+// terminals exclusively (scan/port_list.cpp's BuildPortList, scan/port_worker.cpp); on Windows
+// from the ports Windows lists, opened as handles nobody shares (scan/win32/).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scan/port_scan.h"
+#include "scan/scan_options.h"
+#include "scan/scan_report.h"
+
+namespace scan {
+
+// The ports to scan, in order: those `requested` with --port (ScanOptions::ports), else every
+// port the system lists. Warnings about the list, and advice when it is empty, go to standard
+// error, starting with `programName`.
+std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName);
+
+// Opens the target, sets it to the link's line, asks every address of `options` and closes it
+// again, filling `report`; a port that cannot be opened or set up gets its reason.
+void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+                    const std::string& programName);
+
+}  // namespace scan
