@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct PortTarget {
 
 // Shared between the threads that scan and the one that waits for them.
 struct ScanControl {
+  // When the scan began: --wait counts from here.
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::atomic<bool> stop{false};  // set to stop within one exchange
   // Over all ports: addresses asked, and those a port that failed or stopped will never ask.
   std::atomic<int> addressesDone{0};

@@ -8,6 +8,7 @@
 #include "scan/open_port_scan.h"
 #include "scan/port_failure.h"
 #include "scan/port_marks.h"
+#include "scan/port_wait.h"
 #include "scan/system_ports.h"
 
 namespace scan {
@@ -33,13 +34,29 @@ class OpenPort {
   serial::OpenedTerminal opened_;
 };
 
+// What a moment can mend: a device not there yet, its permissions not set yet, another
+// program (ModemManager's probe) still at it.
+bool MayOpenLater(serial::OpenFailure failure) {
+  return failure == serial::OpenFailure::kAbsent || failure == serial::OpenFailure::kDenied ||
+         failure == serial::OpenFailure::kBusy;
+}
+
 }  // namespace
 
 void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
               const std::string& programName, const LineAccess& access) {
   if (target.device.empty()) return SetOutcome(report, UnmappedPort(programName, target.com.value_or(0)));
-  const serial::OpenedTerminal opened =
-      serial::OpenTerminalExclusively(target.device, access.lockDirectories, access.devRoot);
+  const auto open = [&] {
+    return serial::OpenTerminalExclusively(target.device, access.lockDirectories, access.devRoot);
+  };
+  serial::OpenedTerminal opened = open();
+  for (PortWait wait(options, control); opened.fd < 0 && MayOpenLater(opened.failure) && wait.NextTry();) {
+    opened = open();
+  }
+  if (opened.fd < 0 && control.stop) {
+    return SetOutcome(report, StoppedPort(programName, serial::DeviceName(target.com, target.device), 0,
+                                          static_cast<int>(options.addresses.size())));
+  }
   if (opened.fd < 0) return SetOutcome(report, FailedOpen(programName, target, opened));
   const OpenPort port(opened);
   const std::string portName = serial::DeviceName(target.com, target.device);

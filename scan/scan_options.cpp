@@ -25,6 +25,7 @@ constexpr int kHighestAddress = LINK_ADDRESS_COUNT - 1;
 constexpr int kShortestTimeoutMs = 1;
 constexpr int kLongestTimeoutMs = 60000;
 constexpr int kMostRetries = 10;
+constexpr int kLongestWaitSeconds = 3600;
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -132,7 +133,7 @@ struct OptionRow {
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
 };
 
-enum Option { kPort, kAddresses, kTimeout, kRetries, kFormat, kOptionCount };
+enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kFormat, kOptionCount };
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
@@ -145,6 +146,8 @@ const std::array<OptionRow, kOptionCount>& Options() {
        NumberFrom(kShortestTimeoutMs, kLongestTimeoutMs)},
       {"-r,--retries", "N", "How many times more a silent address is asked",
        "a number of retries from 0 to " + std::to_string(kMostRetries), NumberFrom(0, kMostRetries)},
+      {"-w,--wait", "SECONDS", "How long after the start a port named with --port may still appear and open",
+       "seconds from 0 to " + std::to_string(kLongestWaitSeconds), NumberFrom(0, kLongestWaitSeconds)},
       {"-f,--format", "FORMAT", "The output: " + FormatNames(), FormatNames(), FormatProblem},
   }};
   return rows;
@@ -240,6 +243,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kAddresses, addresses);
   AddOption(app, kTimeout, options.timeoutMs);
   AddOption(app, kRetries, options.retries);
+  AddOption(app, kWait, options.waitSeconds);
   AddOption(app, kFormat, format);
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
 

@@ -20,6 +20,7 @@ struct ScanOptions {
   std::vector<int> addresses;  // ascending, no duplicates, each 0..LINK_ADDRESS_COUNT - 1 (default all)
   int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin
   int retries = 0;                                       // a silent address is asked this many times more
+  int waitSeconds = 0;  // how long after the start a port named with --port may still appear and open
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line
 };

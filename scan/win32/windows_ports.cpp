@@ -10,6 +10,7 @@
 #include "platform/text/terminal_escape.h"
 #include "protocol/line_settings.h"
 #include "scan/open_port_scan.h"
+#include "scan/port_wait.h"
 #include "scan/system_ports.h"
 #include "scan/win32/friendly_names.h"
 #include "scan/win32/handle_io.h"
@@ -64,6 +65,13 @@ DWORD SetUpLine(HANDLE port) {
   return ERROR_SUCCESS;
 }
 
+// What a moment can mend: a port not there yet (an adapter being plugged in), or one another
+// program still has open.
+bool MayOpenLater(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_SHARING_VIOLATION;
+}
+
 }  // namespace
 
 std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
@@ -88,8 +96,17 @@ std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requeste
 void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
                     const std::string& programName) {
   const std::string portName = PortNameOf(target);
-  const HANDLE handle =
-      CreateFileA(target.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  const auto open = [&] {
+    return CreateFileA(target.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  };
+  HANDLE handle = open();
+  for (PortWait wait(options, control);
+       handle == INVALID_HANDLE_VALUE && MayOpenLater(GetLastError()) && wait.NextTry();) {
+    handle = open();
+  }
+  if (handle == INVALID_HANDLE_VALUE && control.stop) {
+    return SetOutcome(report, StoppedPort(programName, portName, 0, static_cast<int>(options.addresses.size())));
+  }
   if (handle == INVALID_HANDLE_VALUE) return SetOutcome(report, FailedOpen(programName, portName, GetLastError()));
   const OpenPort port(handle);
   if (const DWORD error = SetUpLine(port.Get())) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -207,6 +208,45 @@ TEST_F(ScanProgramTest, DevicePathAndAddressRangesAskExactlyWhatWasNamed) {
     EXPECT_THAT(asked, ElementsAre(1, 2, 3, 9, 200, 201));
   }
   EXPECT_THAT(simulator_->Requests(1), IsEmpty());
+}
+
+// --wait: a port named with --port that appears a second after the start (an adapter plugged
+// in) is searched; without --wait, or when it never comes, it is absent; Ctrl-C while waiting
+// stops the scan as usual.
+TEST_F(ScanProgramTest, PortNamedWithWaitIsSearchedOnceItAppears) {
+  ASSERT_TRUE(Simulate("port 1\naddress 5 name ZRN101 date 150303 maker VELTRA\n"));
+  const std::filesystem::path link = std::filesystem::path(::testing::TempDir()) / "instrument-scan-plugged-in";
+  struct Case {
+    const char* name;
+    std::vector<std::string> wait;
+    bool appears;
+    bool interrupt;
+    int status;
+    const char* portStatus;
+  } cases[] = {
+      {"it appears within the wait", {"--wait", "20"}, true, false, 0, "searched"},
+      {"no wait", {}, true, false, 2, "absent"},
+      {"it never appears", {"--wait", "1"}, false, false, 2, "absent"},
+      {"Ctrl-C while waiting", {"--wait", "60"}, false, true, 130, "stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(link);
+    std::vector<std::string> args = {"--port", link.string(), "--addresses", "5", "--format", "json"};
+    args.insert(args.end(), c.wait.begin(), c.wait.end());
+    const ProgramRun run = RunScanProgram(args, "", [&](pid_t program) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (c.appears) std::filesystem::create_symlink(simulator_->PathOf(1), link);
+      if (c.interrupt) ::kill(program, SIGINT);
+    });
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const Json port = Json::parse(run.out)["ports"][0];
+    EXPECT_EQ(port["status"], c.portStatus);
+    if (c.status == 0) {
+      EXPECT_EQ(port["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
+    }
+  }
+  std::filesystem::remove(link);
 }
 
 // Whether a pseudo-terminal still carries an exclusive mark (TIOCEXCL): on a pseudo-terminal
