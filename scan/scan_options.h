@@ -22,6 +22,7 @@ struct ScanOptions {
   int retries = 0;                                       // a silent address is asked this many times more
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line
+  bool list = false;   // print the ports a search would search, search nothing
 };
 
 // What the command line asks for instead of a scan: help or version text (exit 0, the text for
