@@ -41,7 +41,7 @@ serial::PortMap LoadPortMap(const std::vector<std::string>& requested, const std
 
 std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
   const serial::PortMap map = LoadPortMap(requested, programName);
-  std::vector<PortTarget> targets = BuildPortList(requested, map, "/dev");
+  std::vector<PortTarget> targets = BuildPortList(requested, map, "/dev", "/sys");
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
   if (targets.empty() && !map.discovered) {
     serial::WriteStderrLine(programName + ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");

@@ -35,10 +35,11 @@ PortOutcome UnmappedPort(const std::string& programName, int com) {
 
 PortOutcome FailedOpen(const std::string& programName, const PortTarget& target, const serial::OpenedTerminal& opened) {
   const auto node = serial::ExamineNode(target.device);
-  std::string reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin);
+  std::string reason =
+      serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin, target.usb);
   if (reason.empty()) {
     reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node,
-                                        serial::Mapping::kNamedOnCommandLine);
+                                        serial::Mapping::kNamedOnCommandLine, target.usb);
   }
   return {StatusOf(opened.failure), reason};
 }

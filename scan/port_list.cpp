@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/serial/com_name.h"
+#include "platform/serial/usb_sysfs.h"
 #include "scan/by_id.h"
 #include "scan/scan_options.h"
 
@@ -62,7 +63,7 @@ bool NamedBefore(const std::vector<PortTarget>& targets, const PortTarget& targe
 }  // namespace
 
 std::vector<PortTarget> BuildPortList(const std::vector<std::string>& requested, const serial::PortMap& map,
-                                      const fs::path& devRoot) {
+                                      const fs::path& devRoot, const fs::path& sysfsRoot) {
   std::vector<PortTarget> targets;
   if (requested.empty()) {
     for (const auto& entry : map.devices) targets.push_back(MappedTarget(entry.first, map));
@@ -73,7 +74,9 @@ std::vector<PortTarget> BuildPortList(const std::vector<std::string>& requested,
     targets.push_back(std::move(target));
   }
   for (PortTarget& target : targets) {
-    if (!target.device.empty()) target.byId = ByIdNameOf(target.device, devRoot);
+    if (target.device.empty()) continue;
+    target.byId = ByIdNameOf(target.device, devRoot);
+    target.usb = serial::ReadUsbFacts(target.device, sysfsRoot);
   }
   return targets;
 }

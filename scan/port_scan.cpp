@@ -7,18 +7,15 @@
 
 namespace scan {
 
-namespace {
-
 PortReport ReportOf(const PortTarget& target) {
   PortReport report;
   report.com = target.com;
   report.device = target.device;
   report.byId = target.byId;
   report.description = target.description;
+  report.usb = target.usb;
   return report;
 }
-
-}  // namespace
 
 ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& options, ScanControl& control,
                    const PortScan& scanPort) {

@@ -23,9 +23,13 @@ struct PortTarget {
   std::string device;                      // the path to open; empty for a COMn the COM port map does not name
   std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
   std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
+  std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   // Where the device came from, which decides how a failed open is explained.
   serial::Mapping origin = serial::Mapping::kDiscovered;
 };
+
+// The report of a port before it is scanned: its names, no result yet. Also what --list shows.
+PortReport ReportOf(const PortTarget& target);
 
 // Shared between the threads that scan and the one that waits for them.
 struct ScanControl {

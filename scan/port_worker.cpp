@@ -59,7 +59,7 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
   }
   if (opened.fd < 0) return SetOutcome(report, FailedOpen(programName, target, opened));
   const OpenPort port(opened);
-  const std::string portName = serial::DeviceName(target.com, target.device);
+  const std::string portName = serial::DeviceName(target.com, target.device, target.usb);
   DCB settings;
   FillLinkLineSettings(settings);
   if (!serial::ConfigureRawLine(port.Fd(), settings, serial::SystemModemLines())) {

@@ -41,6 +41,15 @@ int EarlyExitStatus(const EarlyExit& exit) {
   return exit.status;
 }
 
+// --list: the ports as a search would find them, nothing opened; a usage error when there is none.
+int List(const ScanOptions& options) {
+  const std::vector<PortTarget> targets = FindSystemPorts(options.ports, kProgramName);
+  std::vector<PortReport> ports;
+  for (const PortTarget& target : targets) ports.push_back(ReportOf(target));
+  if (!WriteResults(FormatPortList(ports, options.format))) return kExitUsage;
+  return ports.empty() ? kExitUsage : 0;
+}
+
 int Scan(const ScanOptions& options, ScanControl& control) {
   const std::string programName = kProgramName;
   const std::vector<PortTarget> targets = FindSystemPorts(options.ports, programName);
@@ -67,7 +76,8 @@ int Scan(const ScanOptions& options, ScanControl& control) {
 int RunProgram(int argc, const char* const* argv, ScanControl& control) {
   const auto parsed = ParseCommandLine(argc, argv);
   if (const auto* exit = std::get_if<EarlyExit>(&parsed)) return EarlyExitStatus(*exit);
-  return Scan(std::get<ScanOptions>(parsed), control);
+  const ScanOptions& options = std::get<ScanOptions>(parsed);
+  return options.list ? List(options) : Scan(options, control);
 }
 
 }  // namespace scan

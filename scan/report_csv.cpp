@@ -1,4 +1,5 @@
-// The CSV rows of a scan: one per instrument, per error and per port that was not searched.
+// The CSV rows of a scan: one per instrument, per error and per port that was not searched;
+// and those of --list, one per port.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -10,18 +11,42 @@
 namespace scan {
 namespace {
 
-enum Column { kPort, kDevice, kStatus, kAddress, kKind, kName, kDate, kMaker, kResult, kText, kColumnCount };
+enum Column { kPort, kDevice, kStatus, kAddress, kKind, kName, kDate, kMaker, kResult, kText, kFirstUsb };
+// The columns of a port's USB adapter, last in every row, empty for a port that is none.
+enum UsbColumn { kVid, kPid, kSerial, kManufacturer, kProduct, kDriver, kUsbPath, kLatencyTimer, kUsbColumnCount };
+constexpr int kColumnCount = static_cast<int>(kFirstUsb) + static_cast<int>(kUsbColumnCount);
 // The fields of a row as written: the program's own words and numbers as they are (none holds
 // a comma, a quote or a line break), every text from outside it through CsvTextField.
 using Row = std::array<std::string, kColumnCount>;
+using UsbFields = std::array<std::string, kUsbColumnCount>;
 
-constexpr const char* kHeader[kColumnCount] = {"port", "device", "status", "address", "kind",
-                                               "name", "date",   "maker",  "result",  "text"};
+constexpr const char* kHeader[kFirstUsb] = {"port", "device", "status", "address", "kind",
+                                            "name", "date",   "maker",  "result",  "text"};
+constexpr const char* kUsbHeader[kUsbColumnCount] = {"usb_vid",     "usb_pid",    "usb_serial", "usb_manufacturer",
+                                                     "usb_product", "usb_driver", "usb_path",   "usb_latency_timer_ms"};
 
-std::string Line(const Row& row) {
+template <typename Fields>
+std::string Line(const Fields& fields) {
   std::string line;
-  for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + row[i];
+  for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + fields[i];
   return line + "\n";
+}
+
+// The ids are four hex digits (usb_facts.h), the timer a number; the rest is the adapter's
+// own text.
+UsbFields UsbColumns(const std::optional<serial::UsbFacts>& usb) {
+  UsbFields fields;
+  if (!usb) return fields;
+  const auto text = [](const std::optional<std::string>& value) { return value ? CsvTextField(*value) : ""; };
+  fields[kVid] = usb->vid.value_or("");
+  fields[kPid] = usb->pid.value_or("");
+  fields[kSerial] = text(usb->serial);
+  fields[kManufacturer] = text(usb->manufacturer);
+  fields[kProduct] = text(usb->product);
+  fields[kDriver] = text(usb->driver);
+  fields[kUsbPath] = text(usb->usbPath);
+  fields[kLatencyTimer] = usb->latencyTimerMs ? std::to_string(*usb->latencyTimerMs) : "";
+  return fields;
 }
 
 // The columns every row of a port shares.
@@ -30,6 +55,8 @@ Row PortColumns(const PortReport& port) {
   row[kPort] = ComName(port);
   row[kDevice] = CsvTextField(port.device);
   row[kStatus] = StatusName(port.status);
+  const UsbFields usb = UsbColumns(port.usb);
+  std::copy(usb.begin(), usb.end(), row.begin() + kFirstUsb);
   return row;
 }
 
@@ -75,8 +102,23 @@ std::string PortLines(const PortReport& port) {
 std::string FormatCsv(const ScanReport& report) {
   Row header;
   std::copy(std::begin(kHeader), std::end(kHeader), header.begin());
+  std::copy(std::begin(kUsbHeader), std::end(kUsbHeader), header.begin() + kFirstUsb);
   std::string csv = Line(header);
   for (const PortReport& port : report.ports) csv += PortLines(port);
+  return csv;
+}
+
+std::string FormatCsvList(const std::vector<PortReport>& ports) {
+  std::vector<std::string> header{"port", "device", "by_id", "description"};
+  header.insert(header.end(), std::begin(kUsbHeader), std::end(kUsbHeader));
+  std::string csv = Line(header);
+  for (const PortReport& port : ports) {
+    std::vector<std::string> row{ComName(port), CsvTextField(port.device), CsvTextField(port.byId.value_or("")),
+                                 CsvTextField(port.description.value_or(""))};
+    const UsbFields usb = UsbColumns(port.usb);
+    row.insert(row.end(), usb.begin(), usb.end());
+    csv += Line(row);
+  }
   return csv;
 }
 

@@ -14,6 +14,18 @@ std::string FormatReport(const ScanReport& report, OutputFormat format) {
   return FormatTable(report);
 }
 
+std::string FormatPortList(const std::vector<PortReport>& ports, OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kJson:
+      return FormatJsonList(ports);
+    case OutputFormat::kCsv:
+      return FormatCsvList(ports);
+    case OutputFormat::kTable:
+      break;
+  }
+  return FormatTableList(ports);
+}
+
 std::string ComName(const PortReport& port) { return port.com ? "COM" + std::to_string(*port.com) : ""; }
 
 std::string PortLabel(const PortReport& port) { return port.com ? ComName(port) : port.device; }

@@ -2,7 +2,8 @@
 // stdout. The texts of instruments and errors are converted from code page 1251, their zero
 // bytes left out in every format as the window leaves them out (ShownText).
 //
-// FormatTable: for reading. Per port a heading (COMn, device, by-id name, description, status;
+// FormatTable: for reading. Per port a heading (COMn, device, by-id name, description, the USB
+// adapter's product and serial ("FT232R USB UART, serial A50285BI"), status;
 // a Windows device path "\\.\NAME" shows as NAME, and not at all when NAME is the COM name) and, for a
 // port that was not searched to the end, the reason on the next line; then one line per
 // address that answered, in address order: the address, then the name, date and maker of an
@@ -14,7 +15,10 @@
 //   {"program": "instrument-scan", "version": "1.2.1", "ports": [
 //     {"port": "COM1" or null, "device": "/dev/ttyUSB0", "by_id": "/dev/serial/by-id/..." (only when
 //      one links to the device), "description": "USB Serial Port (COM3)" (Windows: the device's
-//      friendly name, only when it has one), "status": "searched", "reason": "..." (every status but searched),
+//      friendly name, only when it has one), "usb": {"vid": "0403", "pid": "6001", "serial": "...",
+//      "manufacturer": "...", "product": "...", "driver": "ftdi_sio", "usb_path": "1-1.4",
+//      "latency_timer_ms": 16} (Linux: only for a USB adapter, each field only when sysfs gives it),
+//      "status": "searched", "reason": "..." (every status but searched),
 //      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "..."}],
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
 //      "late_answers": [12]}],
@@ -22,7 +26,9 @@
 // Control characters are carried as JSON's own escapes ("\u001b"); a byte sequence that is
 // not UTF-8, in a device path or a reason, becomes U+FFFD.
 //
-// FormatCsv: the header `port,device,status,address,kind,name,date,maker,result,text`, then per
+// FormatCsv: the header `port,device,status,address,kind,name,date,maker,result,text` and the
+// USB adapter's `usb_vid,usb_pid,usb_serial,usb_manufacturer,usb_product,usb_driver,usb_path,
+// usb_latency_timer_ms` (empty for a port that is none), then per
 // port a row of kind `port` when its status is not searched (the reason in `text`) and a row
 // per instrument (kind `instrument`) and per error (kind `error`) in address order. Every text
 // from outside the program goes through CsvTextField: U+FFFD for what is not UTF-8, control
@@ -33,6 +39,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
@@ -45,6 +52,16 @@ std::string FormatCsv(const ScanReport& report);
 
 // The one of the three that `format` names.
 std::string FormatReport(const ScanReport& report, OutputFormat format);
+
+// The ports of --list, each by what names it (PortReport's com, device, byId, description and
+// usb; no status, no results), in the same three formats: the table a line per port (its
+// heading without a status) and, for a USB adapter, a line of every fact it has; the JSON
+// {"program", "version", "ports"} with each port's fields as in a scan's document; the CSV
+// `port,device,by_id,description` and the usb_ columns of a scan's CSV, a row per port.
+std::string FormatTableList(const std::vector<PortReport>& ports);
+std::string FormatJsonList(const std::vector<PortReport>& ports);
+std::string FormatCsvList(const std::vector<PortReport>& ports);
+std::string FormatPortList(const std::vector<PortReport>& ports, OutputFormat format);
 
 // "COM1" when the COM port map names the port's device, else "": the port column of every
 // format.

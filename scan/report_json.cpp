@@ -32,12 +32,36 @@ Json ErrorJson(const AddressError& error) {
   return json;
 }
 
-Json PortJson(const PortReport& port) {
+// The facts sysfs gives, each only when it gives it.
+Json UsbJson(const serial::UsbFacts& usb) {
+  Json json = Json::object();
+  const auto add = [&json](const char* key, const std::optional<std::string>& value) {
+    if (value) json[key] = *value;
+  };
+  add("vid", usb.vid);
+  add("pid", usb.pid);
+  add("serial", usb.serial);
+  add("manufacturer", usb.manufacturer);
+  add("product", usb.product);
+  add("driver", usb.driver);
+  add("usb_path", usb.usbPath);
+  if (usb.latencyTimerMs) json["latency_timer_ms"] = *usb.latencyTimerMs;
+  return json;
+}
+
+// What names a port, the same in a scan and in --list.
+Json PortNamesJson(const PortReport& port) {
   Json json;
   json["port"] = port.com ? Json(ComName(port)) : Json(nullptr);
   json["device"] = port.device;
   if (port.byId) json["by_id"] = *port.byId;
   if (port.description) json["description"] = *port.description;
+  if (port.usb) json["usb"] = UsbJson(*port.usb);
+  return json;
+}
+
+Json PortJson(const PortReport& port) {
+  Json json = PortNamesJson(port);
   json["status"] = StatusName(port.status);
   if (port.status != PortStatus::kSearched) json["reason"] = port.reason;
   json["instruments"] = Json::array();
@@ -48,18 +72,31 @@ Json PortJson(const PortReport& port) {
   return json;
 }
 
-}  // namespace
+// Device paths, reasons and the adapters' strings come from the system unconverted; a byte
+// there that is not UTF-8 becomes U+FFFD rather than an exception.
+std::string Dumped(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
-std::string FormatJson(const ScanReport& report) {
+Json ProgramJson() {
   Json json;
   json["program"] = kProgramName;
   json["version"] = ProgramVersion();
   json["ports"] = Json::array();
+  return json;
+}
+
+}  // namespace
+
+std::string FormatJson(const ScanReport& report) {
+  Json json = ProgramJson();
   for (const PortReport& port : report.ports) json["ports"].push_back(PortJson(port));
   json["elapsed_ms"] = report.elapsedMs;
-  // Device paths and reasons come from the system unconverted; a byte there that is not UTF-8
-  // becomes U+FFFD rather than an exception.
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return Dumped(json);
+}
+
+std::string FormatJsonList(const std::vector<PortReport>& ports) {
+  Json json = ProgramJson();
+  for (const PortReport& port : ports) json["ports"].push_back(PortNamesJson(port));
+  return Dumped(json);
 }
 
 }  // namespace scan

@@ -65,12 +65,40 @@ std::optional<std::string> ShownDevice(const PortReport& port) {
   return std::string(device);
 }
 
-std::string Heading(const PortReport& port) {
-  std::string heading = port.com ? ComName(port) + "  " : "";
-  if (const auto device = ShownDevice(port)) heading += EscapeForTerminal(*device) + "  ";
-  if (port.byId) heading += EscapeForTerminal(*port.byId) + "  ";
-  if (port.description) heading += EscapeForTerminal(*port.description) + "  ";
-  return heading + StatusName(port.status) + "\n";
+// COMn, the device, its by-id name, its description and its adapter, each followed by two
+// blanks.
+std::string PortNames(const PortReport& port) {
+  std::string names = port.com ? ComName(port) + "  " : "";
+  if (const auto device = ShownDevice(port)) names += EscapeForTerminal(*device) + "  ";
+  if (port.byId) names += EscapeForTerminal(*port.byId) + "  ";
+  if (port.description) names += EscapeForTerminal(*port.description) + "  ";
+  if (port.usb) names += EscapeForTerminal(serial::AdapterName(*port.usb)) + "  ";
+  return names;
+}
+
+std::string Heading(const PortReport& port) { return PortNames(port) + StatusName(port.status) + "\n"; }
+
+// "USB 0403:6001, FTDI, FT232R USB UART, serial A50285BI, driver ftdi_sio, USB path 1-1.4,
+// latency timer 16 ms": every fact sysfs gives.
+std::string UsbFactsLine(const serial::UsbFacts& usb) {
+  std::string line = "USB " + usb.vid.value_or("?") + ":" + usb.pid.value_or("?");
+  const auto add = [&line](const std::string& label, const std::optional<std::string>& value) {
+    if (value) line += ", " + label + *value;
+  };
+  add("", usb.manufacturer);
+  add("", usb.product);
+  add("serial ", usb.serial);
+  add("driver ", usb.driver);
+  add("USB path ", usb.usbPath);
+  if (usb.latencyTimerMs) line += ", latency timer " + std::to_string(*usb.latencyTimerMs) + " ms";
+  return "    " + EscapeForTerminal(line) + "\n";
+}
+
+// A port of --list: its names, the trailing blanks dropped, and the facts of its adapter.
+std::string ListedPort(const PortReport& port) {
+  std::string names = PortNames(port);
+  while (!names.empty() && names.back() == ' ') names.pop_back();
+  return names + "\n" + (port.usb ? UsbFactsLine(*port.usb) : "");
 }
 
 std::string PortSection(const PortReport& port) {
@@ -132,6 +160,12 @@ std::string FormatTable(const ScanReport& report) {
   std::string table;
   for (const PortReport& port : report.ports) table += PortSection(port) + "\n";
   return table + Summary(report) + LateAnswers(report);
+}
+
+std::string FormatTableList(const std::vector<PortReport>& ports) {
+  std::string table;
+  for (const PortReport& port : ports) table += ListedPort(port);
+  return table;
 }
 
 }  // namespace scan

@@ -246,6 +246,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kWait, options.waitSeconds);
   AddOption(app, kFormat, format);
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
+  app.add_flag("-l,--list", options.list,
+               "Print the ports a search would search, with their adapters, in the --format; search nothing");
 
   try {
     app.parse(argc, argv);

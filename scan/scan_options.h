@@ -23,6 +23,7 @@ struct ScanOptions {
   int waitSeconds = 0;  // how long after the start a port named with --port may still appear and open
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line
+  bool list = false;   // print the ports a search would search, search nothing
 };
 
 // What the command line asks for instead of a scan: help or version text (exit 0, the text for

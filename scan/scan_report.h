@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial/usb_facts.h"
+
 namespace scan {
 
 enum class PortStatus {
@@ -42,6 +44,7 @@ struct PortReport {
   std::string device;                      // the device path as opened
   std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
   std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
+  std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   PortStatus status = PortStatus::kSearched;
   std::string reason;                        // every status but kSearched: the explanation printed on stderr
   std::vector<FoundInstrument> instruments;  // in address order

@@ -131,9 +131,11 @@ std::string NameOfGroup(gid_t gid) {
   return owner ? owner->gr_name : std::to_string(gid);
 }
 
-std::string UnescapedDeviceName(std::optional<int> comNumber, const std::string& path) {
-  if (!comNumber) return path;
-  return "COM" + std::to_string(*comNumber) + " (" + path + ")";
+std::string UnescapedDeviceName(std::optional<int> comNumber, const std::string& path,
+                                const std::optional<UsbFacts>& usb) {
+  const std::string adapter = usb ? " [" + AdapterName(*usb) + "]" : "";
+  if (!comNumber) return path + adapter;
+  return "COM" + std::to_string(*comNumber) + " (" + path + ")" + adapter;
 }
 
 std::string ExplanationText(const std::string& device, const OpenedTerminal& failure,
@@ -172,8 +174,8 @@ std::string ExplanationText(const std::string& device, const OpenedTerminal& fai
 
 }  // namespace
 
-std::string DeviceName(std::optional<int> comNumber, const std::string& path) {
-  return EscapeForTerminal(UnescapedDeviceName(comNumber, path));
+std::string DeviceName(std::optional<int> comNumber, const std::string& path, const std::optional<UsbFacts>& usb) {
+  return EscapeForTerminal(UnescapedDeviceName(comNumber, path, usb));
 }
 
 std::optional<NodeFacts> ExamineNode(const std::string& path) {
@@ -183,9 +185,10 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
 }
 
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
-                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping) {
-  const std::string text =
-      ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path), failure, node, mapping, programName);
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
+                               const std::optional<UsbFacts>& usb) {
+  const std::string text = ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path, usb), failure,
+                                           node, mapping, programName);
   // A path, a group or a process name may hold control characters: none reaches the terminal.
   return EscapeForTerminal(text);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/serial/port_origin.h"
 #include "platform/serial/terminal_device.h"
+#include "platform/serial/usb_facts.h"
 
 namespace serial {
 
@@ -33,12 +34,15 @@ std::optional<NodeFacts> ExamineNode(const std::string& path);
 // instead. A terminal that is no serial line and the program's own terminal are named as such
 // wherever the path came from; a stale exclusive mark says who can clear it (`programName`
 // run as root). Control characters of the path, or of any name in the line, are escaped
-// (EscapeForTerminal).
+// (EscapeForTerminal). The device is named as DeviceName names it, with `usb`'s adapter.
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
-                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping);
+                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
+                               const std::optional<UsbFacts>& usb = std::nullopt);
 
 // How explanations name a device: "COM2 (/dev/ttyUSB1)", or the path alone when no COM number
-// names it; escaped for a terminal.
-std::string DeviceName(std::optional<int> comNumber, const std::string& path);
+// names it, and the USB adapter behind it when it is one (AdapterName):
+// "COM2 (/dev/ttyUSB1) [FT232R USB UART, serial A50285BI]"; escaped for a terminal.
+std::string DeviceName(std::optional<int> comNumber, const std::string& path,
+                       const std::optional<UsbFacts>& usb = std::nullopt);
 
 }  // namespace serial

@@ -12,6 +12,7 @@
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
+#include "platform/serial/usb_sysfs.h"
 
 namespace serial {
 
@@ -84,14 +85,17 @@ class PosixBackendImpl final : public Backend {
  private:
   // Each failure is explained once per probe and search: the sweep opens a port many times.
   // Absent and non-terminal paths are explained only when the user named them.
+  // A USB device is named with its adapter, so that a user with several can tell which failed.
   void Report(int comNumber, const std::string& path, const OpenedTerminal& failure) {
-    if (TraceRequested()) {
-      WriteStderrLine(DeviceName(comNumber, path) + " not opened: " + std::strerror(failure.error));
-    }
-    if (!explained_.emplace(comNumber, failure.failure).second) return;
+    const bool trace = TraceRequested();
+    const bool firstTime = explained_.emplace(comNumber, failure.failure).second;
+    if (!trace && !firstTime) return;
+    const std::optional<UsbFacts> usb = ReadUsbFacts(path, setup_.sysfsRoot);
+    if (trace) WriteStderrLine(DeviceName(comNumber, path, usb) + " not opened: " + std::strerror(failure.error));
+    if (!firstTime) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
     const std::string explanation =
-        ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path), mapping);
+        ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path), mapping, usb);
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 

@@ -15,7 +15,7 @@
 namespace serial {
 
 struct PosixSetup {
-  std::filesystem::path sysfsRoot = "/sys";  // where discovery looks for serial devices
+  std::filesystem::path sysfsRoot = "/sys";  // where discovery looks for serial devices and their adapters
   std::filesystem::path devRoot = "/dev";    // where their nodes are
   // Where other programs' UUCP lock files are looked for (read only).
   std::vector<std::filesystem::path> lockDirectories = DefaultLockDirectories();

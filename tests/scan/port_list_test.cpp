@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_usb_sysfs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 // dev/ttyUSB0 and dev/ttyUSB1, each with a by-id link as udev makes them (relative), and the
-// setting COM1=ttyUSB0 COM3=ttyUSB1.
+// setting COM1=ttyUSB0 COM3=ttyUSB1; sysfs knows ttyUSB0 as an FTDI adapter.
 class PortListTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,6 +32,11 @@ class PortListTest : public ::testing::Test {
     std::ofstream(devRoot_ / "ttyUSB1");
     fs::create_symlink("../../ttyUSB0", ById("usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"));
     fs::create_symlink("../../ttyUSB1", ById("usb-Prolific_PL2303-if00-port0"));
+    sysfsRoot_ = root_ / "sys";
+    fake_sysfs::AddUsbAdapter(sysfsRoot_, {.tty = "ttyUSB0",
+                                           .usbPath = "1-1.4",
+                                           .attributes = {{"idVendor", "0403\n"}, {"product", "FT232R USB UART\n"}},
+                                           .driver = "ftdi_sio"});
     map_ = serial::ParsePortSetting("COM1=" + Dev("ttyUSB0") + " COM3=" + Dev("ttyUSB1"));
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -39,6 +46,7 @@ class PortListTest : public ::testing::Test {
 
   fs::path root_;
   fs::path devRoot_;
+  fs::path sysfsRoot_;
   serial::PortMap map_;
 };
 
@@ -86,7 +94,7 @@ TEST_F(PortListTest, PortsNamedOrMappedWithTheirComNumbersAndStableNames) {
     std::vector<std::string> requested;
     for (const std::string& name : c.requested)
       requested.push_back(name.starts_with("COM") || name.starts_with("com") ? name : Dev(name));
-    const std::vector<scan::PortTarget> targets = scan::BuildPortList(requested, map_, devRoot_);
+    const std::vector<scan::PortTarget> targets = scan::BuildPortList(requested, map_, devRoot_, sysfsRoot_);
     ASSERT_EQ(targets.size(), c.expected.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
       const Expected& e = c.expected[i];
@@ -101,16 +109,26 @@ TEST_F(PortListTest, PortsNamedOrMappedWithTheirComNumbersAndStableNames) {
 TEST_F(PortListTest, DiscoveredPortsKeepTheirOrigin) {
   serial::PortMap discovered = map_;
   discovered.discovered = true;
-  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, discovered, devRoot_);
+  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, discovered, devRoot_, sysfsRoot_);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].origin, serial::Mapping::kDiscovered);
 }
 
 TEST_F(PortListTest, NoByIdFolderMeansNoStableName) {
   fs::remove_all(devRoot_ / "serial");
-  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, map_, devRoot_);
+  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, map_, devRoot_, sysfsRoot_);
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].byId, std::nullopt);
+}
+
+TEST_F(PortListTest, EachDeviceGetsTheFactsOfItsUsbAdapter) {
+  const std::vector<scan::PortTarget> targets =
+      scan::BuildPortList({"COM3", ById("usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0")}, map_, devRoot_, sysfsRoot_);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].usb.has_value(), false) << "sysfs does not know ttyUSB1";
+  ASSERT_TRUE(targets[1].usb.has_value()) << "the by-id link leads to ttyUSB0";
+  EXPECT_EQ(targets[1].usb->product, "FT232R USB UART");
+  EXPECT_EQ(targets[1].usb->driver, "ftdi_sio");
 }
 
 }  // namespace

@@ -90,13 +90,14 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
   const ProgramRun csv = RunScanProgram(csvArgs, simulator_->PortMap());
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out,
-            "port,device,status,address,kind,name,date,maker,result,text\n"
+            "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
             "COM1," +
-                com1 + ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,\n" + "COM1," + com1 +
-                ",searched,9,error,,,,2,Прибор не готов к обмену данными\n" + "COM1," + com1 +
-                ",searched,12,error,,,,257,Ошибка контрольной суммы\n" + "COM2," + com2 +
-                ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,\n" + "COM2," + com2 +
-                ",searched,3,error,,,,255,Прибор неисправен.\n");
+                com1 + ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,\n" + "COM1," +
+                com1 + ",searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,\n" + "COM1," + com1 +
+                ",searched,12,error,,,,257,Ошибка контрольной суммы,,,,,,,,\n" + "COM2," + com2 +
+                ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,,,,,,,,,\n" + "COM2," + com2 +
+                ",searched,3,error,,,,255,Прибор неисправен.,,,,,,,,\n");
 
   std::vector<std::string> jsonArgs = shortScan;
   jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
@@ -177,6 +178,50 @@ TEST_F(ScanProgramTest, ExitStatusSaysWhetherAnythingAnswered) {
     EXPECT_THAT(run.err, StartsWith(c.err));
     EXPECT_THAT(run.out, HasSubstr("Searched "));
   }
+}
+
+// --list prints the ports as the map names them in each format and opens none: the simulated
+// instrument hears nothing. A pseudo-terminal is no USB adapter, so it has no usb facts.
+TEST_F(ScanProgramTest, ListPrintsThePortsWithoutSearchingThem) {
+  ASSERT_TRUE(Simulate("address 2 name X"));
+  const std::string device = simulator_->PathOf(1);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* portSetting;  // instead of the simulator's map, when given
+    int status;
+    std::string out;
+  } cases[] = {
+      {"table", {"--list"}, nullptr, 0, "COM1  " + device + "\n"},
+      {"CSV",
+       {"-l", "--format", "csv"},
+       nullptr,
+       0,
+       "port,device,by_id,description,usb_vid,usb_pid,usb_serial,usb_manufacturer,usb_product,usb_driver,usb_path,"
+       "usb_latency_timer_ms\nCOM1," +
+           device + ",,,,,,,,,,\n"},
+      {"JSON",
+       {"--list", "--format", "json"},
+       nullptr,
+       0,
+       Json{{"program", "instrument-scan"},
+            {"version", "1.2.1"},
+            {"ports", Json::array({Json{{"port", "COM1"}, {"device", device}}})}}
+           .dump()},
+      {"no port at all", {"--list"}, "", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = RunScanProgram(c.args, c.portSetting ? c.portSetting : simulator_->PortMap());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.args.back() == "json") {
+      EXPECT_EQ(Json::parse(run.out), Json::parse(c.out));
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(run.err.find("INSTRUMENT_SEARCH_PORTS names no port") != std::string::npos, c.status != 0) << run.err;
+  }
+  EXPECT_THAT(simulator_->Requests(1), IsEmpty());
 }
 
 TEST_F(ScanProgramTest, DevicePathAndAddressRangesAskExactlyWhatWasNamed) {
@@ -439,7 +484,7 @@ TEST_F(ScanProgramTest, ZeroByteOfANameIsLeftOutInEveryFormat) {
   } cases[] = {
       {.format = "table", .shown = "    4  ВАРНИСТ ЗРН-12  15.03.03  НПП \"ВЕЛТРА\"\n"},
       {.format = "json", .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
-      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,\n"},
+      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

@@ -1,6 +1,7 @@
 // The three output formats, each compared with its exact text for one small report: a
-// searched port with an instrument, an error reply and a late answer, and a busy port that
-// the COM port map does not name. Then what each format does with awkward bytes.
+// searched port with an instrument, an error reply and a late answer, and a busy port of a USB
+// adapter that the COM port map does not name. Then what each format does with awkward bytes,
+// and the formats of --list.
 #include "scan/report_format.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/text/codepage1251.h"
 
@@ -36,6 +38,14 @@ ScanReport TwoPortReport() {
   PortReport busy;
   busy.device = "/dev/ttyUSB0";
   busy.byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
+  busy.usb = serial::UsbFacts{.vid = "0403",
+                              .pid = "6001",
+                              .serial = "A10K1234",
+                              .manufacturer = "FTDI",
+                              .product = "FT232R USB UART",
+                              .driver = "ftdi_sio",
+                              .usbPath = "1-1.4",
+                              .latencyTimerMs = 16};
   busy.status = PortStatus::kBusy;
   busy.reason = "/dev/ttyUSB0: busy, another program holds it";
 
@@ -48,7 +58,8 @@ TEST(ReportFormatTest, TableShowsEachPortThenASummary) {
             "    5  ВАРНИСТ ЗРН-101  15.03.03  НПП \"ВЕЛТРА\"\n"
             "    9  error 2          Прибор не готов к обмену данными\n"
             "\n"
-            "/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0  busy\n"
+            "/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0  "
+            "FT232R USB UART, serial A10K1234  busy\n"
             "    /dev/ttyUSB0: busy, another program holds it\n"
             "\n"
             "Searched 1 of 2 ports in 12.3 s: 1 instrument, 1 error.\n"
@@ -100,11 +111,13 @@ TEST(ReportFormatTest, TableNeverPassesControlBytesToTheTerminal) {
   report.ports[0].instruments[0].date = "\x98";
   report.ports[0].instruments[0].maker = std::string("M\r\0", 3);
   report.ports[0].errors[0].text = "\x1B[31mred";
+  report.ports[1].usb->product = "UART\x1B[2J";
 
   const std::string table = scan::FormatTable(report);
 
   EXPECT_NE(table.find("    5  ZRN\\x1B]0;owned\\x07ЗРН  \\x98  M\\x0D\n"), std::string::npos) << table;
   EXPECT_NE(table.find("    9  error 2                 \\x1B[31mred\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("  UART\\x1B[2J, serial A10K1234  busy\n"), std::string::npos) << table;
   for (std::size_t i = 0; i + 1 < table.size(); ++i) {
     const auto byte = static_cast<unsigned char>(table[i]);
     const auto next = static_cast<unsigned char>(table[i + 1]);
@@ -144,6 +157,16 @@ constexpr char kTwoPortJson[] = R"({
       "port": null,
       "device": "/dev/ttyUSB0",
       "by_id": "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0",
+      "usb": {
+        "vid": "0403",
+        "pid": "6001",
+        "serial": "A10K1234",
+        "manufacturer": "FTDI",
+        "product": "FT232R USB UART",
+        "driver": "ftdi_sio",
+        "usb_path": "1-1.4",
+        "latency_timer_ms": 16
+      },
       "status": "busy",
       "reason": "/dev/ttyUSB0: busy, another program holds it",
       "instruments": [],
@@ -164,6 +187,7 @@ TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
   EXPECT_EQ(document["ports"][0]["instruments"][0]["maker"], "НПП \"ВЕЛТРА\"");
   EXPECT_FALSE(document["ports"][0].contains("by_id"));
   EXPECT_FALSE(document["ports"][0].contains("reason"));
+  EXPECT_FALSE(document["ports"][0].contains("usb"));
   EXPECT_TRUE(document["ports"][1]["port"].is_null());
 }
 
@@ -238,10 +262,12 @@ TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
 
 TEST(ReportFormatTest, CsvHasARowPerInstrumentErrorAndUnsearchedPort) {
   EXPECT_EQ(scan::FormatCsv(TwoPortReport()),
-            "port,device,status,address,kind,name,date,maker,result,text\n"
-            "COM1,/dev/pts/3,searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,\n"
-            "COM1,/dev/pts/3,searched,9,error,,,,2,Прибор не готов к обмену данными\n"
-            ",/dev/ttyUSB0,busy,,port,,,,,\"/dev/ttyUSB0: busy, another program holds it\"\n");
+            "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
+            "COM1,/dev/pts/3,searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,\n"
+            "COM1,/dev/pts/3,searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,\n"
+            ",/dev/ttyUSB0,busy,,port,,,,,\"/dev/ttyUSB0: busy, another program holds it\","
+            "0403,6001,A10K1234,FTDI,FT232R USB UART,ftdi_sio,1-1.4,16\n");
 }
 
 TEST(ReportFormatTest, CsvQuotesFieldsAsRfc4180) {
@@ -255,10 +281,11 @@ TEST(ReportFormatTest, CsvQuotesFieldsAsRfc4180) {
 
   // A line break is a control character, written as the table writes it, so it needs no quotes.
   EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {port}, .elapsedMs = 1}),
-            "port,device,status,address,kind,name,date,maker,result,text\n"
-            "COM2,/dev/pts/1,stopped,,port,,,,,stopped\n"
-            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",line\\x0Abreak,\"say \"\"hi\"\"\",,\n"
-            "COM2,/dev/pts/1,stopped,4,instrument,cr\\x0D,,Ё,,\n");
+            "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
+            "COM2,/dev/pts/1,stopped,,port,,,,,stopped,,,,,,,,\n"
+            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",line\\x0Abreak,\"say \"\"hi\"\"\",,,,,,,,,,\n"
+            "COM2,/dev/pts/1,stopped,4,instrument,cr\\x0D,,Ё,,,,,,,,,,\n");
 }
 
 // One searched port, COM1, with the instrument `name` (code page 1251) at address 5.
@@ -281,7 +308,7 @@ TEST(ReportFormatTest, EveryFormatLeavesOutZeroBytesAsTheWindowDoes) {
   } cases[] = {
       {.name = "table", .format = scan::FormatTable, .shown = "    5  ВАРНИСТ ЗРН-12  15.03.03  M\n"},
       {.name = "JSON", .format = scan::FormatJson, .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
-      {.name = "CSV", .format = scan::FormatCsv, .shown = ",5,instrument,ВАРНИСТ ЗРН-12,15.03.03,M,,\n"},
+      {.name = "CSV", .format = scan::FormatCsv, .shown = ",5,instrument,ВАРНИСТ ЗРН-12,15.03.03,M,,,,,,,,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,9 +340,10 @@ TEST(ReportFormatTest, CsvWritesControlCharactersAsTheTableShowsThem) {
     const std::string csv = scan::FormatCsv(report);
 
     EXPECT_EQ(csv,
-              "port,device,status,address,kind,name,date,maker,result,text\n"
+              "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
               "COM1,/dev/pts/3,searched,5,instrument," +
-                  c.field + ",15.03.03,M,,\n");
+                  c.field + ",15.03.03,M,,,,,,,,,,\n");
     EXPECT_NE(scan::FormatTable(report).find("  " + c.field + "  "), std::string::npos);
   }
 }
@@ -343,9 +371,10 @@ TEST(ReportFormatTest, CsvDefusesANameThatASpreadsheetWouldRunAsAFormula) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(scan::FormatCsv(ReportNaming(c.cp1251)),
-              "port,device,status,address,kind,name,date,maker,result,text\n"
+              "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
               "COM1,/dev/pts/3,searched,5,instrument," +
-                  c.field + ",15.03.03,M,,\n");
+                  c.field + ",15.03.03,M,,,,,,,,,,\n");
   }
 }
 
@@ -363,10 +392,11 @@ TEST(ReportFormatTest, CsvDefusesFormulasInEveryColumnOfOutsideText) {
   busy.reason = "=cmd|' /C calc'!A0";
 
   EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {searched, busy}, .elapsedMs = 1}),
-            "port,device,status,address,kind,name,date,maker,result,text\n"
-            "COM1,\"'@/dev/pts/3\",searched,5,instrument,\"'=1+2\",\"'+15.03.03\",\"'-VELTRA\",,\n"
-            "COM1,\"'@/dev/pts/3\",searched,9,error,,,,2,\"'@SUM(A1:A9)\"\n"
-            ",/dev/ttyUSB0,busy,,port,,,,,\"'=cmd|' /C calc'!A0\"\n");
+            "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
+            "COM1,\"'@/dev/pts/3\",searched,5,instrument,\"'=1+2\",\"'+15.03.03\",\"'-VELTRA\",,,,,,,,,,\n"
+            "COM1,\"'@/dev/pts/3\",searched,9,error,,,,2,\"'@SUM(A1:A9)\",,,,,,,,\n"
+            ",/dev/ttyUSB0,busy,,port,,,,,\"'=cmd|' /C calc'!A0\",,,,,,,,\n");
 }
 
 // Device paths and reasons are the system's text, passed unconverted: each byte sequence in
@@ -398,8 +428,10 @@ TEST(ReportFormatTest, CsvReplacesWhatIsNotUtf8AsJsonDoes) {
     const ScanReport report{.ports = {busy}, .elapsedMs = 1};
     const std::string device = "/dev/x" + c.shown;
 
-    EXPECT_EQ(scan::FormatCsv(report), "port,device,status,address,kind,name,date,maker,result,text\n," + device +
-                                           ",busy,,port,,,,," + device + ": busy\n");
+    EXPECT_EQ(scan::FormatCsv(report),
+              "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n," +
+                  device + ",busy,,port,,,,," + device + ": busy,,,,,,,,\n");
     const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
     EXPECT_EQ(document["ports"][0]["device"], device);
     EXPECT_EQ(document["ports"][0]["reason"], device + ": busy");
@@ -411,6 +443,39 @@ TEST(ReportFormatTest, FormatReportPicksTheFormatNamed) {
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kTable), scan::FormatTable(report));
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kJson), scan::FormatJson(report));
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kCsv), scan::FormatCsv(report));
+}
+
+// --list: the ports by what names them, a USB adapter with some facts missing beside a
+// pseudo-terminal, in each format; an adapter's own texts are outside text like any other.
+TEST(ReportFormatTest, PortListNamesEachPortAndItsAdapter) {
+  PortReport adapter;
+  adapter.com = 1;
+  adapter.device = "/dev/ttyUSB0";
+  adapter.byId = "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0";
+  adapter.usb =
+      serial::UsbFacts{.vid = "1a86", .pid = "7523", .product = "=USB Serial", .driver = "ch341", .usbPath = "3-2"};
+  PortReport pty;
+  pty.com = 2;
+  pty.device = "/dev/pts/4";
+  const std::vector<PortReport> ports{adapter, pty};
+
+  EXPECT_EQ(scan::FormatTableList(ports),
+            "COM1  /dev/ttyUSB0  /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0  =USB Serial\n"
+            "    USB 1a86:7523, =USB Serial, driver ch341, USB path 3-2\n"
+            "COM2  /dev/pts/4\n");
+  EXPECT_EQ(scan::FormatCsvList(ports),
+            "port,device,by_id,description,usb_vid,usb_pid,usb_serial,usb_manufacturer,usb_product,usb_driver,"
+            "usb_path,usb_latency_timer_ms\n"
+            "COM1,/dev/ttyUSB0,/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0,,1a86,7523,,,\"'=USB Serial\",ch341,"
+            "3-2,\n"
+            "COM2,/dev/pts/4,,,,,,,,,,\n");
+  const nlohmann::json document = nlohmann::json::parse(scan::FormatJsonList(ports));
+  EXPECT_EQ(document["program"], "instrument-scan");
+  EXPECT_EQ(document["ports"][0]["usb"],
+            nlohmann::json::parse(
+                R"({"vid": "1a86", "pid": "7523", "product": "=USB Serial", "driver": "ch341", "usb_path": "3-2"})"));
+  EXPECT_EQ(document["ports"][1], nlohmann::json::parse(R"({"port": "COM2", "device": "/dev/pts/4"})"));
+  EXPECT_EQ(scan::FormatPortList(ports, scan::OutputFormat::kCsv), scan::FormatCsvList(ports));
 }
 
 }  // namespace

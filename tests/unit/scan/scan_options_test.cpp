@@ -39,6 +39,7 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
     int retries;
     OutputFormat format;
     bool quiet;
+    bool list = false;
   };
   const Case cases[] = {
       {.name = "defaults",
@@ -51,21 +52,24 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
        .quiet = false},
       {.name = "every long option",
        .args = {"--port", "COM2", "--port", "/dev/ttyUSB0", "--addresses", "1-3,20", "--timeout", "40", "--retries",
-                "2", "--format", "json", "--quiet"},
+                "2", "--format", "json", "--quiet", "--list"},
        .ports = {"COM2", "/dev/ttyUSB0"},
        .addresses = {1, 2, 3, 20},
        .timeoutMs = 40,
        .retries = 2,
        .format = OutputFormat::kJson,
-       .quiet = true},
+       .quiet = true,
+       .list = true},
       {.name = "short options and --opt=value",
-       .args = {"-p", "/dev/serial/by-id/usb-FTDI-if00-port0", "-a", "7", "-t", "1", "-r", "10", "--format=csv", "-q"},
+       .args = {"-p", "/dev/serial/by-id/usb-FTDI-if00-port0", "-a", "7", "-t", "1", "-r", "10", "--format=csv", "-q",
+                "-l"},
        .ports = {"/dev/serial/by-id/usb-FTDI-if00-port0"},
        .addresses = {7},
        .timeoutMs = 1,
        .retries = 10,
        .format = OutputFormat::kCsv,
-       .quiet = true},
+       .quiet = true,
+       .list = true},
       {.name = "COM names in any case are written in capitals, repeats dropped, order kept",
        .args = {"--port", "com8", "--port", "Com1", "--port", "COM8", "--port", "./ttyX"},
        .ports = {"COM8", "COM1", "./ttyX"},
@@ -94,6 +98,7 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
     EXPECT_EQ(options.retries, c.retries);
     EXPECT_EQ(options.format, c.format);
     EXPECT_EQ(options.quiet, c.quiet);
+    EXPECT_EQ(options.list, c.list);
   }
 }
 
@@ -163,7 +168,8 @@ TEST(ScanOptionsTest, HelpIsTextForStdoutNamingEveryOption) {
     const EarlyExit& help = std::get<EarlyExit>(result);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.text.find("Usage: instrument-scan [OPTIONS]"), std::string::npos) << help.text;
-    for (const char* option : {"--port", "--addresses", "--timeout", "--retries", "--format", "--quiet", "--version"})
+    for (const char* option :
+         {"--port", "--addresses", "--timeout", "--retries", "--format", "--quiet", "--list", "--version"})
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
   }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,31 @@ TEST(OpenDiagnostics, ControlCharactersOfThePathAndTheHolderAreEscaped) {
             "instrument-scan: COM2 (/dev/\\x1B[2Jx\\\\y) is held by another program (\\x1B]0;evil\\x07, PID 4242); "
             "close that program, then search again");
   EXPECT_EQ(serial::DeviceName(std::nullopt, "/dev/a\x07"), "/dev/a\\x07");
+}
+
+// With several adapters plugged in, the line says which one failed: its product and serial
+// number after the path, or its ids when it names no product; the adapter's own strings are
+// escaped like the path.
+TEST(OpenDiagnostics, AUsbDeviceIsNamedWithItsAdapter) {
+  const serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
+  struct Case {
+    const char* name;
+    std::optional<int> com;
+    serial::UsbFacts usb;
+    std::string device;
+  } cases[] = {
+      {"product and serial",
+       2,
+       {.serial = "A10K1234", .product = "FT232R USB UART"},
+       "COM2 (/dev/ttyUSB1) [FT232R USB UART, serial A10K1234]"},
+      {"no product: the ids", std::nullopt, {.vid = "1a86", .pid = "7523"}, "/dev/ttyUSB1 [USB 1a86:7523]"},
+      {"control characters of the adapter", 2, {.product = "X\x1b[2J"}, "COM2 (/dev/ttyUSB1) [X\\x1B[2J]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(serial::DeviceName(c.com, "/dev/ttyUSB1", c.usb), c.device);
+    EXPECT_THAT(serial::ExplainOpenFailure("instrument-scan", c.com, "/dev/ttyUSB1", held, kDialoutDevice,
+                                           serial::Mapping::kDiscovered, c.usb),
+                ::testing::StartsWith("instrument-scan: " + c.device + " is held by another program"));
+  }
 }
