@@ -346,8 +346,9 @@ TEST_F(ScanProgramTest, SecondCtrlCEndsAtOnceAndLeavesNoMark) {
         simulator_->WaitForRequests(1, 1, std::chrono::seconds(10));
         simulator_->WaitForRequests(2, 1, std::chrono::seconds(10));
         // Signals of a kind do not queue: the next Ctrl-C comes once the first has been taken,
-        // while the program closes down.
-        for (int press = 0; press < 40; ++press) {
+        // while the program closes down. The presses go on for two seconds, so that one lands in
+        // that while even when this machine is too busy to run the test for a tenth of a second.
+        for (int press = 0; press < 400; ++press) {
           ::kill(program, SIGINT);
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
