@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/serial/stderr_line.h"
+#include "scan/latency_advice.h"
 #include "scan/program_info.h"
 #include "scan/progress_line.h"
 #include "scan/report_format.h"
@@ -53,6 +54,7 @@ int List(const ScanOptions& options) {
 int Scan(const ScanOptions& options, ScanControl& control) {
   const std::string programName = kProgramName;
   const std::vector<PortTarget> targets = FindSystemPorts(options.ports, programName);
+  for (const std::string& line : LatencyAdvice(targets, options.timeoutMs, programName)) serial::WriteStderrLine(line);
   std::optional<ProgressLine> progress;
   if (!options.quiet && StderrShowsProgress()) {
     progress.emplace(programName, control, static_cast<int>(targets.size() * options.addresses.size()));
