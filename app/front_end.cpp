@@ -30,3 +30,10 @@ FrontEndChoice ChooseFrontEnd(const char* forced, const Surroundings& surroundin
                                "): start it in a graphical session, or in a terminal (over SSH: ssh -t host "
                                "instrument-search)"};
 }
+
+FrontEndChoice WithoutWindow(const char* forced, const Surroundings& surroundings, const std::string& problem) {
+  if (forced && std::string_view(forced) == "qt") return {FrontEnd::kNone, "INSTRUMENT_SEARCH_UI=qt, but " + problem};
+  if (surroundings.terminalProblem.empty())
+    return {FrontEnd::kTerminal, problem + ": showing the program in the terminal"};
+  return {FrontEnd::kNone, problem + ", and no terminal (" + surroundings.terminalProblem + ")"};
+}

@@ -10,7 +10,9 @@ enum class FrontEnd { kWindow, kTerminal, kNone };
 
 struct FrontEndChoice {
   FrontEnd frontEnd;
-  std::string problem;  // for kNone: one line saying why nothing can show the program
+  // For kNone: one line saying why nothing can show the program. For kTerminal after the window
+  // failed (WithoutWindow): the line saying why the terminal shows it instead.
+  std::string problem;
 };
 
 // What the program finds around it. Each text is empty when the thing is there, else says in a
@@ -26,3 +28,7 @@ struct Surroundings {
 
 // `forced`: the value of INSTRUMENT_SEARCH_UI (null or empty: choose).
 FrontEndChoice ChooseFrontEnd(const char* forced, const Surroundings& surroundings);
+
+// The window was chosen but cannot show (`problem`, in a few words: its module is missing). The
+// terminal takes over when there is one, unless INSTRUMENT_SEARCH_UI asked for the window.
+FrontEndChoice WithoutWindow(const char* forced, const Surroundings& surroundings, const std::string& problem);

@@ -1,5 +1,6 @@
 // The program's entry point: the one application object, then the class library's entry
-// routine on the front end that can show it (front_end.h).
+// routine on the front end that can show it (front_end.h). The Qt window is a module loaded
+// only when it is about to show (window_module.h); the program itself links no Qt.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,7 @@
 #include "app/search_app.h"
 #include "platform/qt/display_check.h"
 #include "platform/qt/process_setup.h"
-#include "platform/qt/qt_program.h"
+#include "platform/qt/window_module.h"
 #include "platform/terminal/terminal_program.h"
 
 namespace {
@@ -16,26 +17,29 @@ namespace {
 // Constructed before main runs, as the class library expects of the application object.
 CSearchApp theApp;
 
+void SayProblem(const char* programName, const std::string& problem) {
+  const std::string path(programName);
+  std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), problem.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* programName = argc > 0 ? argv[0] : "instrument-search";
   qt_window::PrepareProcess();
+  const char* forced = std::getenv("INSTRUMENT_SEARCH_UI");
   const Surroundings surroundings{
       .displayProblem = [] { return qt_window::DisplayProblem(qt_window::Displays::kAny); },
       .seenDisplayProblem = [] { return qt_window::DisplayProblem(qt_window::Displays::kSeen); },
       .terminalProblem = terminal::TerminalProblem(),
   };
-  const FrontEndChoice choice = ChooseFrontEnd(std::getenv("INSTRUMENT_SEARCH_UI"), surroundings);
-  switch (choice.frontEnd) {
-    case FrontEnd::kWindow:
-      return qt_window::RunProgram(programName);
-    case FrontEnd::kTerminal:
-      return terminal::RunTerminalProgram(programName);
-    case FrontEnd::kNone:
-      break;
+  FrontEndChoice choice = ChooseFrontEnd(forced, surroundings);
+  if (choice.frontEnd == FrontEnd::kWindow) {
+    const qt_window::WindowModule window = qt_window::LoadWindowModule();
+    if (window.run) return window.run(programName);
+    choice = WithoutWindow(forced, surroundings, window.problem);
   }
-  const std::string path(programName);
-  std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), choice.problem.c_str());
+  if (!choice.problem.empty()) SayProblem(programName, choice.problem);
+  if (choice.frontEnd == FrontEnd::kTerminal) return terminal::RunTerminalProgram(programName);
   return 1;
 }

@@ -1,5 +1,6 @@
-# Desktop integration: the menu entry, the icon in the hicolor theme (exported from the icon
-# resource at build time) and the AppStream metainfo.
+# Desktop integration, installed with the window (component window): the menu entry, the icon
+# in the hicolor theme (exported from the icon resource at build time) and the AppStream
+# metainfo.
 set(IS_APP_ID ru.varnist.instrument_search)
 set(IS_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -15,12 +16,14 @@ foreach(size 16 32)
     DEPENDS is_export_icon
     COMMENT "Exporting the ${size}x${size} icon")
   list(APPEND is_icon_files ${png})
-  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT window)
 endforeach()
 add_custom_target(is_icons ALL DEPENDS ${is_icon_files})
 
-install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.desktop DESTINATION share/applications)
-install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.desktop DESTINATION share/applications COMPONENT window)
+install(FILES ${IS_PACKAGING_DIR}/${IS_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT window)
+install(FILES ${IS_PACKAGING_DIR}/debian/instrument-search-qt.lintian-overrides
+  DESTINATION share/lintian/overrides RENAME instrument-search-qt COMPONENT window)
 
 if(IS_WITH_TESTS)
   add_test(NAME packaging_validate

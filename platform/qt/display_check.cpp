@@ -1,13 +1,8 @@
 #include "platform/qt/display_check.h"
 
 #include <dlfcn.h>
-#include <errno.h>
-#include <unistd.h>
 
-#include <QString>
-#include <QtGlobal>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -63,21 +58,6 @@ std::string PlatformProblem(std::string_view platform, Displays displays) {
   return {};  // vnc, framebuffers: nothing to check beforehand
 }
 
-const char* ProgramName() { return program_invocation_short_name; }
-
-QtMessageHandler g_previousHandler = nullptr;
-
-void QuietFatalHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type != QtFatalMsg) {
-    if (g_previousHandler) g_previousHandler(type, context, message);
-    return;
-  }
-  const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
-  std::fprintf(stderr, "%s: the window system failed: %s\n", ProgramName(), firstLine.toLocal8Bit().constData());
-  std::fflush(stderr);
-  _exit(1);
-}
-
 }  // namespace
 
 std::string DisplayProblem(Displays displays) {
@@ -95,7 +75,5 @@ std::string DisplayProblem(Displays displays) {
   }
   return first;
 }
-
-void ExitQuietlyOnToolkitFailure() { g_previousHandler = qInstallMessageHandler(QuietFatalHandler); }
 
 }  // namespace qt_window

@@ -15,7 +15,4 @@ enum class Displays {
 // otherwise why not, in a few words without a line break ("DISPLAY is not set").
 std::string DisplayProblem(Displays displays);
 
-// From now on a fatal toolkit error is one line on standard error and exit status 1, not an abort.
-void ExitQuietlyOnToolkitFailure();
-
 }  // namespace qt_window

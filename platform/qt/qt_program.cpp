@@ -8,9 +8,9 @@
 
 #include "platform/classlib/afxwin.h"
 #include "platform/qt/dialog_units.h"
-#include "platform/qt/display_check.h"
 #include "platform/qt/process_setup.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/toolkit_failure.h"
 
 namespace qt_window {
 

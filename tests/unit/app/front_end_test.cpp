@@ -87,4 +87,37 @@ TEST(FrontEndTest, ChoosesWhatCanShowTheProgram) {
   }
 }
 
+TEST(FrontEndTest, WithoutTheWindowTheTerminalTakesOverUnlessTheWindowWasAskedFor) {
+  const std::string missing = "the window module /usr/lib/x/instrument-search-qt.so is missing";
+  struct Case {
+    const char* name;
+    const char* forced = nullptr;
+    std::string terminal = "";
+    FrontEnd frontEnd;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {.name = "a terminal",
+       .frontEnd = FrontEnd::kTerminal,
+       .problem = missing + ": showing the program in the terminal"},
+      {.name = "no terminal",
+       .terminal = kNoTerminal,
+       .frontEnd = FrontEnd::kNone,
+       .problem = missing + ", and no terminal (" + kNoTerminal + ")"},
+      {.name = "the window asked for, in a terminal",
+       .forced = "qt",
+       .frontEnd = FrontEnd::kNone,
+       .problem = "INSTRUMENT_SEARCH_UI=qt, but " + missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Surroundings surroundings{.displayProblem = [] { return std::string(); },
+                                    .seenDisplayProblem = [] { return std::string(); },
+                                    .terminalProblem = c.terminal};
+    const FrontEndChoice choice = WithoutWindow(c.forced, surroundings, missing);
+    EXPECT_EQ(choice.frontEnd, c.frontEnd);
+    EXPECT_EQ(choice.problem, c.problem);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+#include "platform/qt/window_module.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace qt_window {
+
+namespace {
+
+// The running program's file, symbolic links resolved; empty when /proc cannot tell.
+std::string OwnExecutable() {
+  std::string path(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<size_t>(length) >= path.size()) return {};
+  path.resize(static_cast<size_t>(length));
+  return path;
+}
+
+std::string LoadError() {
+  const char* error = dlerror();
+  return error ? error : "unknown error";
+}
+
+}  // namespace
+
+std::string WindowModulePath(const std::string& executable) {
+  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  return (folder / IS_WINDOW_MODULE_FROM_PROGRAM).lexically_normal().string();
+}
+
+WindowModule LoadWindowModule() {
+  const std::string executable = OwnExecutable();
+  if (executable.empty()) return {nullptr, "the program cannot find its own file, so neither its window module"};
+  const std::string path = WindowModulePath(executable);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
+    return {nullptr, "the window module " + path + " is missing (the package instrument-search-qt installs it)"};
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return {nullptr, "the window module cannot be loaded: " + LoadError()};
+  const auto* build = static_cast<const char*>(dlsym(module, kBuildSymbol));
+  if (build == nullptr || std::strcmp(build, IS_WINDOW_MODULE_BUILD) != 0) {
+    dlclose(module);
+    return {nullptr, "the window module " + path +
+                         " belongs to another version of the program (this is " IS_WINDOW_MODULE_BUILD ")"};
+  }
+  const auto run = reinterpret_cast<RunFunction>(dlsym(module, kRunSymbol));
+  if (run == nullptr) {
+    dlclose(module);
+    return {nullptr, "the window module " + path + " has no entry " + kRunSymbol};
+  }
+  return {run, {}};
+}
+
+}  // namespace qt_window
