@@ -35,7 +35,8 @@ std::string WindowModulePath(const std::string& executable) {
 
 WindowModule LoadWindowModule() {
   const std::string executable = OwnExecutable();
-  if (executable.empty()) return {nullptr, "the program cannot find its own file, so neither its window module"};
+  if (executable.empty())
+    return {nullptr, "the program cannot read /proc/self/exe, so it cannot find its window module"};
   const std::string path = WindowModulePath(executable);
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
