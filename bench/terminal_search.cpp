@@ -2,7 +2,7 @@
 // pseudo-terminal playing an 80 x 24 xterm (the real executable, ten runs), and a complete
 // one-port search on the terminal backend against one simulated instrument (total time next to
 // 257 ticks of 300 ms, tick lateness, CPU time, peak memory). Prints; asserts nothing.
-//   build/bench/bench_terminal_search
+//   build/bench/bench_terminal_search [PROGRAM]   (the build's instrument-search unless named)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -56,11 +56,11 @@ bool ReadUntil(int master, const std::string& text, milliseconds limit) {
 
 struct StartUp {
   double ms;
-  double maxRssMb;  // the program's peak memory, Qt's libraries loaded though never started
+  double maxRssMb;  // the program's peak memory
 };
 
 // The real executable on a fresh pseudo-terminal, without a display: time to its first screen.
-StartUp StartUpOnce() {
+StartUp StartUpOnce(const char* program) {
   int master = -1;
   winsize size = kXtermSize;
   const Clock::time_point start = Clock::now();
@@ -70,7 +70,7 @@ StartUp StartUpOnce() {
     unsetenv("WAYLAND_DISPLAY");
     setenv("TERM", "xterm-256color", 1);
     setenv("INSTRUMENT_SEARCH_PORTS", "", 1);
-    execl(IS_PROGRAM_PATH, IS_PROGRAM_PATH, nullptr);
+    execl(program, program, nullptr);
     _exit(127);
   }
   const bool drawn = ReadUntil(master, kStartButton, milliseconds(10000));
@@ -127,11 +127,12 @@ class Pilot final : public terminal::Terminal {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* programPath = argc > 1 ? argv[1] : IS_PROGRAM_PATH;
   std::vector<double> startUps;
   double programRss = 0;
   for (int i = 0; i < 10; ++i) {
-    const StartUp startUp = StartUpOnce();
+    const StartUp startUp = StartUpOnce(programPath);
     startUps.push_back(startUp.ms);
     programRss = std::max(programRss, startUp.maxRssMb);
   }
