@@ -1,6 +1,7 @@
 #include "scan/address_sweep.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/cstring.h"
 #include "protocol/line_settings.h"
@@ -37,11 +38,6 @@ class NoiseRun {
 
 }  // namespace
 
-struct AddressSweep::Identity {
-  int result = LINK_NO_REPLY;
-  CString name, date, maker;
-};
-
 AddressSweep::AddressSweep(PortReport& report, PortLine& line, const ScanOptions& options, ScanControl& control)
     : report_(report), line_(line), options_(options), control_(control) {}
 
@@ -53,7 +49,7 @@ SweepEnd AddressSweep::Run() {
     if (control_.stop.load()) break;
     const Identity identity = Ask(address, wait);
     if (CutShort()) break;
-    Record(address, identity);
+    Settle(address, identity);
     asked_.insert(address);
     ++report_.addressesDone;
     ++control_.addressesDone;
@@ -66,8 +62,31 @@ SweepEnd AddressSweep::Run() {
     }
     if (!AskLateAgain(std::move(late))) break;
   }
+  // The held address's reads were made as if the line echoed: anything but silence followed the copy.
+  line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
+  if (!CutShort()) SettleHeld();
   report_.lateAnswers.assign(line_.LateAnswers().begin(), line_.LateAnswers().end());
   return end;
+}
+
+// An address the line holds keeps its result back until the line has shown whether it echoes.
+void AddressSweep::Settle(int address, const Identity& identity) {
+  if (line_.Holds(address)) {
+    held_ = HeldResult{address, identity};
+    return;
+  }
+  Record(address, identity);
+  if (line_.EchoKnown()) SettleHeld();
+}
+
+// On an echoing line the held address's reads were right; on a plain one its first frame was
+// its reply and not an echo, so it is asked again as the line is.
+void AddressSweep::SettleHeld() {
+  if (!held_) return;
+  const HeldResult held = *std::exchange(held_, std::nullopt);
+  if (line_.Echoes()) return Record(held.address, held.identity);
+  const Identity identity = Ask(held.address, std::chrono::milliseconds(options_.timeoutMs));
+  if (!CutShort()) Record(held.address, identity);
 }
 
 // An address that was asked, answered late and has no result yet is asked again with a read
@@ -82,7 +101,7 @@ bool AddressSweep::AskLateAgain(std::vector<int> late) {
     askedAgain_.insert(address);
     const Identity identity = Ask(address, wait);
     if (CutShort()) return false;
-    Record(address, identity);
+    Settle(address, identity);
     const std::vector<int> more = line_.TakeNewLateAnswers();
     late.insert(late.end(), more.begin(), more.end());
   }
@@ -119,7 +138,8 @@ void AddressSweep::Record(int address, const Identity& identity) {
 
 bool AddressSweep::HasResult(int address) const {
   const auto same = [address](const auto& entry) { return entry.address == address; };
-  return std::any_of(report_.instruments.begin(), report_.instruments.end(), same) ||
+  return (held_ && held_->address == address) ||
+         std::any_of(report_.instruments.begin(), report_.instruments.end(), same) ||
          std::any_of(report_.errors.begin(), report_.errors.end(), same);
 }
 

@@ -2,12 +2,17 @@
 // whose frame came after its own read had ended (a slow instrument) is asked again at once with
 // a read that waits long enough for it, before the port's results are final. A line that
 // carries only data that is no frame (another device, another speed) is given up after
-// kNoiseLimit addresses in a row, keeping what was found before.
+// kNoiseLimit addresses in a row, keeping what was found before. While the line has not shown
+// whether it echoes, the address it holds (PortLine::Holds) keeps its result back: the result
+// stands once the line proves to echo; on a plain line the address is asked again.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "platform/text/cstring.h"
+#include "protocol/instrument_link.h"
 #include "scan/port_line.h"
 #include "scan/port_scan.h"
 #include "scan/scan_options.h"
@@ -34,8 +39,18 @@ class AddressSweep {
   SweepEnd Run();
 
  private:
-  struct Identity;
+  // The window's identification of one address.
+  struct Identity {
+    int result = LINK_NO_REPLY;
+    CString name, date, maker;
+  };
+  struct HeldResult {
+    int address = 0;
+    Identity identity;
+  };
 
+  void Settle(int address, const Identity& identity);
+  void SettleHeld();
   bool AskLateAgain(std::vector<int> late);
   Identity Ask(int address, std::chrono::milliseconds firstByteWait);
   bool CutShort() const;
@@ -49,6 +64,7 @@ class AddressSweep {
   ScanControl& control_;
   std::set<int> asked_;
   std::set<int> askedAgain_;
+  std::optional<HeldResult> held_;
 };
 
 }  // namespace scan

@@ -78,4 +78,9 @@ void FrameReader::DropFront(int count) {
   if (kept > 0) firstByte_ = latestByte_;  // the next frame's bytes came with the latest read
 }
 
+void FrameReader::DropEcho(int count) {
+  DropFront(count);
+  began_ = Clock::now();
+}
+
 }  // namespace scan

@@ -60,6 +60,10 @@ class FrameReader {
   // Removes the first `count` bytes that arrived; the rest move to the front. With nothing
   // left the read waits for a first byte again, within what is left of its first-byte wait.
   void DropFront(int count);
+  // Removes the first `count` bytes, the copy of the request that an echoing line returns, and
+  // waits for the reply's first byte within the whole first-byte wait again, from now: the
+  // echo takes none of the instrument's time to react.
+  void DropEcho(int count);
 
   int Count() const { return count_; }
   // For kHungUp and kFailed: the port's fault.

@@ -8,9 +8,10 @@ namespace scan {
 
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
                   ScanControl& control, const std::string& programName) {
-  PortLine line(io, control.stop);
+  PortLine line(io, control.stop, options.echo);
   const int total = static_cast<int>(options.addresses.size());
   const SweepEnd end = AddressSweep(report, line, options, control).Run();
+  report.echo = line.Echoes();
   if (end.noisy) {
     SetOutcome(report, NoisyLine(programName, portName, end.noiseAddresses, report.addressesDone, total));
   } else if (line.Fault() != LineFault::kNone) {

@@ -23,7 +23,14 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
 
 }  // namespace
 
-PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop) : io_(io), stop_(stop), request_{}, reply_{} {}
+PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop, EchoMode echo)
+    : io_(io),
+      stop_(stop),
+      echo_(echo == EchoMode::kOn    ? LineEcho::kEchoes
+            : echo == EchoMode::kOff ? LineEcho::kPlain
+                                     : LineEcho::kUnknown),
+      request_{},
+      reply_{} {}
 
 void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
   firstByteWait_ = firstByteWait;
@@ -40,8 +47,10 @@ int PortLine::ReadParameter(int address, int param) {
     return LINK_NO_REPLY;
   }
   if (!SendRequest(address, param)) return LINK_NO_REPLY;
-  ReceiveReply(address);
+  const bool firstReadOfAddress = !EchoKnown() && heldAddress_ != address;
+  const bool beganWithRequest = ReceiveReply(address);
   if (interrupted_) return LINK_NO_REPLY;
+  if (firstReadOfAddress) JudgeEcho(address, beganWithRequest);
   replyLength_ = DeclaredReplyLength(reply_);
   const int result = ValidateReplyFrame(reply_, address, param, 0);
   if (result == LINK_BAD_FRAME) SettleLine();
@@ -50,11 +59,15 @@ int PortLine::ReadParameter(int address, int param) {
 
 std::vector<int> PortLine::TakeNewLateAnswers() { return std::exchange(newLateAnswers_, {}); }
 
+void PortLine::EndEchoProbe(bool replyFollowedCopy) {
+  if (!EchoKnown()) echo_ = replyFollowedCopy ? LineEcho::kEchoes : LineEcho::kPlain;
+}
+
 // The reply then starts the buffer as it starts the window's freshly opened port.
 bool PortLine::SendRequest(int address, int param) {
   if (!TakeStrayInput()) return false;
-  const int length = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
-  const IoResult sent = io_.Write(request_, static_cast<std::size_t>(length));
+  requestLength_ = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
+  const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
   return false;
@@ -79,15 +92,40 @@ bool PortLine::TakeStrayInput() {
   return true;
 }
 
-void PortLine::ReceiveReply(int address) {
+// True when the read began with the request's copy (after any late answers), which is
+// dropped unless the line is known to be plain.
+bool PortLine::ReceiveReply(int address) {
   ClearReplyFrame(reply_);
   FrameReader reader(io_, reply_, ReplyTiming(firstByteWait_), stop_);
+  bool beganWithRequest = false;
   for (;;) {
     const FrameEnd end = reader.Read();
     NoteEnd(end, reader.Fault());
-    if (end != FrameEnd::kComplete || !IsLateAnswer(reply_, reader.Count(), address)) return;
+    if (end != FrameEnd::kComplete) return beganWithRequest;
+    if (!beganWithRequest && echo_ != LineEcho::kPlain && IsRequestCopy(reader.Count())) {
+      beganWithRequest = true;
+      reader.DropEcho(requestLength_);
+      continue;
+    }
+    if (!IsLateAnswer(reply_, reader.Count(), address)) return beganWithRequest;
     NoteLateAnswer(FrameAddress(reply_));
     reader.DropFront(DeclaredReplyLength(reply_));
+  }
+}
+
+bool PortLine::IsRequestCopy(int count) const {
+  return count == requestLength_ && std::memcmp(reply_, request_, static_cast<std::size_t>(count)) == 0;
+}
+
+// The first read of the first address asked that begins with its request holds the judgement;
+// the first read of the next address gives it.
+void PortLine::JudgeEcho(int address, bool beganWithRequest) {
+  if (!beganWithRequest) {
+    echo_ = LineEcho::kPlain;
+  } else if (heldAddress_ < 0) {
+    heldAddress_ = address;
+  } else {
+    echo_ = LineEcho::kEchoes;
   }
 }
 

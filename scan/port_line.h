@@ -8,6 +8,13 @@
 // After a frame that fails validation the line is left to fall quiet before the next request,
 // so the rest of a cut reply cannot pass for the next address's answer (the window's 300 ms
 // between requests do this for it).
+//
+// On a line that echoes (a two-wire RS-485 adapter hears its own request), the copy of the
+// request at the start of a read is dropped and the reply is then waited for as long again.
+// A reply may equal its request (a request is a sound frame of its address), so one read that
+// begins with its request does not tell: with EchoMode::kAuto the first address whose first
+// read does is held and read as if the line echoed, and the next address's first read
+// decides. A first read that does not begin with its request shows a plain line at once.
 #pragma once
 
 #include <atomic>
@@ -19,6 +26,7 @@
 #include "platform/wintypes.h"
 #include "protocol/identity_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/echo_mode.h"
 #include "scan/frame_reader.h"
 #include "scan/port_io.h"
 
@@ -29,7 +37,7 @@ class PortLine final : public CParameterSource {
   // `io` is an open port set to the link's line; the line does not own it. Once `stop` is
   // set, no further request is sent and every wait on the line ends within
   // FrameReader::kStopCheck; the exchange under way is then cut short (Interrupted).
-  PortLine(PortIo& io, const std::atomic<bool>& stop);
+  PortLine(PortIo& io, const std::atomic<bool>& stop, EchoMode echo = EchoMode::kOff);
 
   // The window asks each address with a new link, whose buffers start zeroed: so does this.
   // Each read of the address waits up to `firstByteWait` for a reply to begin; a reply that
@@ -57,10 +65,28 @@ class PortLine final : public CParameterSource {
   // ...and those that came since the last call, in the order they came.
   std::vector<int> TakeNewLateAnswers();
 
+  // Whether the line is known to echo, and known at all: with kOn and kOff from the start, with
+  // kAuto once the first read of the second address asked has been made (or of the first, when
+  // it did not begin with its request, or after EndEchoProbe).
+  bool Echoes() const { return echo_ == LineEcho::kEchoes; }
+  bool EchoKnown() const { return echo_ != LineEcho::kUnknown; }
+  // The address whose reads are taken as an echoing line's while it is not known whether the
+  // line echoes: its results hold only if it does. Asked again on a plain line, it answers
+  // as the line is.
+  bool Holds(int address) const { return echo_ == LineEcho::kUnknown && heldAddress_ == address; }
+  // No second address will be asked: a line not known to echo is taken as echoing when a
+  // reply followed the request's copy in the held address's reads, else as plain, where a
+  // reply that equals its request is an instrument's.
+  void EndEchoProbe(bool replyFollowedCopy);
+
  private:
+  enum class LineEcho { kUnknown, kEchoes, kPlain };
+
   bool SendRequest(int address, int param);
   bool TakeStrayInput();
-  void ReceiveReply(int address);
+  bool ReceiveReply(int address);
+  bool IsRequestCopy(int count) const;
+  void JudgeEcho(int address, bool beganWithRequest);
   void SettleLine();
   void NoteEnd(FrameEnd end, const IoFault& fault);
   void NoteLateAnswer(int address);
@@ -69,7 +95,10 @@ class PortLine final : public CParameterSource {
   PortIo& io_;
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
+  LineEcho echo_;
+  int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];
+  int requestLength_ = 0;
   BYTE reply_[LINK_BUFFER_SIZE];
   int replyLength_ = 0;
   IoFault fault_;

@@ -69,6 +69,7 @@ Json PortJson(const PortReport& port) {
   json["errors"] = Json::array();
   for (const AddressError& error : port.errors) json["errors"].push_back(ErrorJson(error));
   json["late_answers"] = port.lateAnswers;
+  if (port.echo) json["echo"] = true;  // only on a port that echoes: other ports' documents are as they were
   return json;
 }
 

@@ -76,7 +76,10 @@ std::string PortNames(const PortReport& port) {
   return names;
 }
 
-std::string Heading(const PortReport& port) { return PortNames(port) + StatusName(port.status) + "\n"; }
+// The status, and on a line that returns each request first, that it did.
+std::string Heading(const PortReport& port) {
+  return PortNames(port) + StatusName(port.status) + (port.echo ? "  (line echoes)" : "") + "\n";
+}
 
 // "USB 0403:6001, FTDI, FT232R USB UART, serial A50285BI, driver ftdi_sio, USB path 1-1.4,
 // latency timer 16 ms": every fact sysfs gives.

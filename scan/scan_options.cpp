@@ -2,7 +2,7 @@
 // validator of ours before CLI11 converts it, so each mistake gets one line that names the
 // option and says what it expects. Each option is one row of kOptions (its names, its value's
 // placeholder, its help and what it expects), which the parser, the help text and every
-// message read; each output format is one row of kFormats.
+// message read; each output format is one row of kFormats, each echo mode one of kEchoModes.
 #include "scan/scan_options.h"
 
 #include <CLI/CLI.hpp>
@@ -89,36 +89,49 @@ std::optional<std::string> AddressListProblem(const std::string& text) {
   return error;
 }
 
-struct FormatRow {
+// A value that names one of a few choices, one row each.
+template <typename Choice>
+struct ChoiceRow {
   const char* name;
-  OutputFormat format;
+  Choice choice;
 };
 
-constexpr FormatRow kFormats[] = {
+constexpr ChoiceRow<OutputFormat> kFormats[] = {
     {"table", OutputFormat::kTable},
     {"json", OutputFormat::kJson},
     {"csv", OutputFormat::kCsv},
 };
 
+constexpr ChoiceRow<EchoMode> kEchoModes[] = {
+    {"auto", EchoMode::kAuto},
+    {"on", EchoMode::kOn},
+    {"off", EchoMode::kOff},
+};
+
 // "table, json or csv".
-std::string FormatNames() {
+template <typename Choice, std::size_t N>
+std::string ChoiceNames(const ChoiceRow<Choice> (&rows)[N]) {
   std::string names;
-  for (std::size_t i = 0; i < std::size(kFormats); ++i) {
-    if (i > 0) names += i + 1 == std::size(kFormats) ? " or " : ", ";
-    names += kFormats[i].name;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) names += i + 1 == N ? " or " : ", ";
+    names += rows[i].name;
   }
   return names;
 }
 
-const FormatRow* FormatNamed(const std::string& text) {
-  for (const FormatRow& row : kFormats)
+template <typename Choice, std::size_t N>
+const ChoiceRow<Choice>* ChoiceNamed(const ChoiceRow<Choice> (&rows)[N], const std::string& text) {
+  for (const ChoiceRow<Choice>& row : rows)
     if (text == row.name) return &row;
   return nullptr;
 }
 
-std::optional<std::string> FormatProblem(const std::string& text) {
-  if (FormatNamed(text)) return std::nullopt;
-  return "";
+template <typename Choice, std::size_t N>
+ValueCheck OneOf(const ChoiceRow<Choice> (&rows)[N]) {
+  return [&rows](const std::string& text) -> std::optional<std::string> {
+    if (ChoiceNamed(rows, text)) return std::nullopt;
+    return "";
+  };
 }
 
 // One option that takes a value.
@@ -133,7 +146,7 @@ struct OptionRow {
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
 };
 
-enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kFormat, kOptionCount };
+enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kFormat, kEcho, kOptionCount };
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
@@ -148,7 +161,11 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "a number of retries from 0 to " + std::to_string(kMostRetries), NumberFrom(0, kMostRetries)},
       {"-w,--wait", "SECONDS", "How long after the start a port named with --port may still appear and open",
        "seconds from 0 to " + std::to_string(kLongestWaitSeconds), NumberFrom(0, kLongestWaitSeconds)},
-      {"-f,--format", "FORMAT", "The output: " + FormatNames(), FormatNames(), FormatProblem},
+      {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
+      {"--echo", "MODE",
+       "Whether a port returns each request before the reply (a two-wire RS-485 adapter with local echo): " +
+           ChoiceNames(kEchoModes) + "; auto tells from the first two addresses",
+       ChoiceNames(kEchoModes), OneOf(kEchoModes)},
   }};
   return rows;
 }
@@ -233,6 +250,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   std::vector<std::string> ports;
   std::string addresses = "0-" + std::to_string(kHighestAddress);
   std::string format = kFormats[0].name;
+  std::string echo = kEchoModes[0].name;
 
   CLI::App app(kDescription, kProgramName);
   app.footer(HelpFooter());
@@ -245,6 +263,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kRetries, options.retries);
   AddOption(app, kWait, options.waitSeconds);
   AddOption(app, kFormat, format);
+  AddOption(app, kEcho, echo);
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
   app.add_flag("-l,--list", options.list,
                "Print the ports a search would search, with their adapters, in the --format; search nothing");
@@ -271,7 +290,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   std::string unused;
   options.ports = CanonicalPortList(ports);
   options.addresses = ParseAddressList(addresses, unused);
-  options.format = FormatNamed(format)->format;
+  options.format = ChoiceNamed(kFormats, format)->choice;
+  options.echo = ChoiceNamed(kEchoModes, echo)->choice;
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/line_settings.h"
+#include "scan/echo_mode.h"
 
 namespace scan {
 
@@ -21,6 +22,7 @@ struct ScanOptions {
   int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin
   int retries = 0;                                       // a silent address is asked this many times more
   int waitSeconds = 0;  // how long after the start a port named with --port may still appear and open
+  EchoMode echo = EchoMode::kAuto;
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line
   bool list = false;   // print the ports a search would search, search nothing

@@ -51,6 +51,7 @@ struct PortReport {
   std::vector<AddressError> errors;          // in address order
   std::vector<int> lateAnswers;              // addresses whose frame arrived after their read had ended
   int addressesDone = 0;                     // addresses asked so far
+  bool echo = false;                         // the port was read as one that returns each request first
 };
 
 // One address of a port that answered: an instrument or an error, exactly one of the two.

@@ -56,6 +56,22 @@ TEST(SimulatorLineTest, GarbageAndTornFramesDoNotHideTheNextRequest) {
   EXPECT_EQ(simulator->Requests(1), std::vector<Bytes>{kRequest5});
 }
 
+// A two-wire line's echo: every byte received comes back, garbage too, ahead of the reply.
+TEST(SimulatorLineTest, EchoingPortReturnsWhatItReceivesBeforeTheReply) {
+  const auto simulator = StartSimulator("echo\naddress 5 name ZRN101\n");
+  ASSERT_TRUE(simulator);
+  RawClient client(simulator->PathOf(1));
+  Bytes stream = {0xFF, 0x13};
+  stream.insert(stream.end(), kRequest5.begin(), kRequest5.end());
+  ASSERT_TRUE(client.Write(stream));
+
+  Bytes expected = stream;
+  const Bytes reply = sim::EncodeFrame(5, 0x10, 0, 0, Bytes{'Z', 'R', 'N', '1', '0', '1'});
+  expected.insert(expected.end(), reply.begin(), reply.end());
+  EXPECT_EQ(client.Read(expected.size(), 1s), expected);
+  EXPECT_EQ(simulator->Requests(1), std::vector<Bytes>{kRequest5});
+}
+
 TEST(SimulatorLineTest, FarEndClosingBetweenExchangesDoesNotHangTheLineUp) {
   const auto simulator = StartSimulator("pace instant\naddress 5 name ZRN101\n");
   ASSERT_TRUE(simulator);

@@ -276,6 +276,79 @@ TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
   }
 }
 
+// A line that returns each request before the reply (a two-wire adapter's echo) shows exactly
+// its instruments: none at a silent address, no bad frame, nothing late. A line that does not
+// echo keeps an instrument whose reply equals its request, at the first address too.
+TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
+  constexpr const char* kInstruments =
+      "address 0 name ZRN101 date 150303 maker VELTRA\n"
+      "address 3 error 2\n"
+      "address 5 name PVT205 date 150304 maker PLANT\n";
+  const std::vector<std::string> kFound = {"instrument 0: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\"",
+                                           "instrument 5: ВАРНИСТ ПВТ-205 | 15.03.04 | PLANT",
+                                           "error 3: 2 Прибор не готов к обмену данными"};
+  struct Case {
+    const char* name;
+    std::string scenario;
+    scan::EchoMode echo;
+    std::vector<int> addresses;
+    std::vector<std::string> findings;
+    bool echoes;
+  };
+  const Case cases[] = {
+      {.name = "echoing line, auto",
+       .scenario = std::string("echo\n") + kInstruments,
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {0, 1, 2, 3, 4, 5, 6},
+       .findings = kFound,
+       .echoes = true},
+      {.name = "echoing line, on",
+       .scenario = std::string("echo\n") + kInstruments,
+       .echo = scan::EchoMode::kOn,
+       .addresses = {0, 1, 2, 3, 4, 5, 6},
+       .findings = kFound,
+       .echoes = true},
+      {.name = "echoing line whose first two addresses are silent, auto",
+       .scenario = "echo\naddress 2 name ZRN101 date 150303 maker VELTRA\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {0, 1, 2, 3},
+       .findings = {"instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""},
+       .echoes = true},
+      {.name = "one address on an echoing line, auto",
+       .scenario = "echo\naddress 5 name ZRN101 date 150303 maker VELTRA\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {"instrument 5: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""},
+       .echoes = true},
+      {.name = "plain line whose first address replies with its own request, auto",
+       .scenario = "address 0 text \"\"\naddress 2 name ZRN101 date 150303 maker VELTRA\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {0, 1, 2, 3},
+       .findings = {"instrument 0:  |  | ", "instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""},
+       .echoes = false},
+      {.name = "one address on a plain line, replying with its own request, auto",
+       .scenario = "address 5 text \"\"\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {"instrument 5:  |  | "},
+       .echoes = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate(c.scenario));
+    scan::ScanOptions options;
+    options.addresses = c.addresses;
+    options.echo = c.echo;
+    scan::ScanControl control;
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
+    ASSERT_EQ(report.ports.size(), 1u);
+    EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+    EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(c.findings));
+    EXPECT_EQ(report.ports[0].echo, c.echoes);
+    EXPECT_EQ(control.instrumentsFound.load(), static_cast<int>(report.ports[0].instruments.size()));
+  }
+}
+
 TEST_F(PortScanLineTest, StopEndsEveryPortWithinOneExchangeAndClosesIt) {
   ASSERT_TRUE(Simulate("port 1\npace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\nport 2\n"));
   scan::ScanControl control;

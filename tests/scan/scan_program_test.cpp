@@ -497,9 +497,32 @@ TEST_F(ScanProgramTest, ZeroByteOfANameIsLeftOutInEveryFormat) {
   }
 }
 
+// The port that echoes says so in the table's heading and in its JSON; the other port's
+// document is as it always was.
+TEST_F(ScanProgramTest, EchoingPortIsNamedAsOne) {
+  ASSERT_TRUE(Simulate("port 1\necho\naddress 1 name ZRN101 date 150303 maker VELTRA\nport 2\naddress 1 error 2\n"));
+  const std::vector<std::string> scan = {"--addresses", "0-2", "--timeout", "60"};
+  const ProgramRun table = RunScanProgram(scan, simulator_->PortMap());
+  EXPECT_EQ(table.status, 0);
+  EXPECT_THAT(table.out, AllOf(HasSubstr("COM1  " + simulator_->PathOf(1) + "  searched  (line echoes)\n"),
+                               HasSubstr("COM2  " + simulator_->PathOf(2) + "  searched\n")));
+
+  std::vector<std::string> jsonArgs = scan;
+  jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
+  const ProgramRun json = RunScanProgram(jsonArgs, simulator_->PortMap());
+  EXPECT_EQ(json.status, 0);
+  const Json document = Json::parse(json.out);
+  ASSERT_EQ(document["ports"].size(), 2u);
+  EXPECT_EQ(document["ports"][0]["echo"], true);
+  EXPECT_EQ(document["ports"][0]["instruments"].size(), 1u);
+  EXPECT_FALSE(document["ports"][1].contains("echo"));
+  EXPECT_EQ(document["ports"][1]["errors"].size(), 1u);
+}
+
 TEST_F(ScanProgramTest, MalformedOptionsExitWithUsageStatus) {
   const char* const cases[][2] = {
-      {"--addresses", "1-300"}, {"--timeout", "soon"}, {"--format", "xml"}, {"--port", "ttyUSB0"}, {"--bogus", "1"},
+      {"--addresses", "1-300"}, {"--timeout", "soon"}, {"--format", "xml"},
+      {"--port", "ttyUSB0"},    {"--bogus", "1"},      {"--echo", "yes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);

@@ -1,6 +1,7 @@
 // instrument-scan.exe on Windows ports: COM1 under Wine is a pseudo-terminal of the simulator
 // (run-with-simulator, com1.scenario), which checks the request frames it received once the
-// tests have ended (scan.requests, in the order of the tests here). The program runs in a
+// tests have ended (scan.requests, in the order of the tests here). EchoLineTest runs alone on
+// an echoing COM1 (com1-echo.scenario, scan-echo.requests). The program runs in a
 // child process with its standard output and error in files; its JSON is parsed back with the
 // library that writes it.
 #include <windows.h>
@@ -241,6 +242,20 @@ TEST(ScanProgramTest, TableInAFileIsUtf8) {
             "    5  ВАРНИСТ ЗРН-101  15.03.03  НПП \"ВЕЛТРА\"\n"
             "\n");
   EXPECT_THAT(run.out, Not(HasSubstr("\r")));
+}
+
+// Every request comes back ahead of the reply: the copies are dropped, so address 5 is the
+// instrument it is and the silent address 6 shows nothing.
+TEST(EchoLineTest, EchoingComPortShowsOnlyItsInstrument) {
+  const ProgramRun run = RunScan(L"--port COM1 --addresses 5-6 --format json");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  const Json report = ParsedJson(run.out);
+  ASSERT_EQ(report["ports"].size(), 1u) << run.out;
+  const Json& port = report["ports"][0];
+  EXPECT_EQ(port["echo"], true);
+  ExpectTheInstrumentAt5(port);
+  EXPECT_EQ(port["errors"], Json::array());
+  EXPECT_EQ(port["late_answers"], Json::array());
 }
 
 }  // namespace

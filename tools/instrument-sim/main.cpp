@@ -16,10 +16,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: instrument-sim [-q] [-e LINE]... [SCENARIO-FILE]...\n"
+    "usage: instrument-sim [-q] [--echo] [-e LINE]... [SCENARIO-FILE]...\n"
     "  SCENARIO-FILE  scenario lines from a file\n"
     "  -e LINE        one scenario line, e.g. -e 'address 5 name ZRN101'\n"
     "  -q             do not log requests and replies on standard error\n"
+    "  --echo         every port returns each byte it receives before replying (a two-wire\n"
+    "                 RS-485 adapter with local echo), as the scenario line echo does\n"
     "Files and lines apply in the order given. See docs/simulator.md.\n";
 
 struct Options {
@@ -40,6 +42,7 @@ bool ReadFile(const std::string& path, std::string& text) {
 std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
   sim::ScenarioParser parser;
   int lineOption = 0;
+  bool echo = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
@@ -47,6 +50,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
       return 0;
     } else if (arg == "-q") {
       options.quiet = true;
+    } else if (arg == "--echo") {
+      echo = true;
     } else if (arg == "-e") {
       if (i + 1 == argc) {
         std::cerr << "instrument-sim: -e needs a scenario line\n" << kUsage;
@@ -71,6 +76,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options) {
     return 2;
   }
   options.scenario = std::move(*scenario);
+  for (sim::PortSetup& port : options.scenario.ports) port.echo = port.echo || echo;
   return std::nullopt;
 }
 

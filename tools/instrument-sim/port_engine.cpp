@@ -32,7 +32,10 @@ void PortEngine::OnReadable(Clock::time_point now) {
   for (;;) {
     const ssize_t got = read(line_.Fd(), buffer, sizeof buffer);
     if (got > 0) {
-      parser_.Feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)));
+      const std::span<const std::uint8_t> received(buffer, static_cast<std::size_t>(got));
+      // Before the request is taken, so the echo leaves ahead of the reply.
+      if (setup_.echo) Send(Bytes(received.begin(), received.end()));
+      parser_.Feed(received);
       continue;
     }
     if (got < 0 && errno == EINTR) continue;

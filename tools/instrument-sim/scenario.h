@@ -56,6 +56,7 @@ struct PortSetup {
   double noiseRate = 0;  // random bytes a second at random moments, replies or not
   int hangUpAfter = 0;   // the port vanishes on this request (counted from 1); 0: never
   int hangUpBytes = 0;   // reply bytes still sent before it vanishes
+  bool echo = false;     // every byte received goes back at once, before any reply (a two-wire line's echo)
   std::map<std::uint8_t, Instrument> instruments;
 };
 

@@ -250,6 +250,8 @@ bool ScenarioParser::AddLine(std::string_view line, const std::string& origin, i
       ParseNoise(words, CurrentPort());
     } else if (directive == "hangup") {
       ParseHangUp(words, CurrentPort());
+    } else if (directive == "echo") {
+      CurrentPort().echo = true;
     } else if (directive == "seed") {
       seed_ = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295L));
     } else {

@@ -40,6 +40,7 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
     OutputFormat format;
     bool quiet;
     bool list = false;
+    scan::EchoMode echo = scan::EchoMode::kAuto;
   };
   const Case cases[] = {
       {.name = "defaults",
@@ -52,24 +53,26 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
        .quiet = false},
       {.name = "every long option",
        .args = {"--port", "COM2", "--port", "/dev/ttyUSB0", "--addresses", "1-3,20", "--timeout", "40", "--retries",
-                "2", "--format", "json", "--quiet", "--list"},
+                "2", "--format", "json", "--quiet", "--list", "--echo", "on"},
        .ports = {"COM2", "/dev/ttyUSB0"},
        .addresses = {1, 2, 3, 20},
        .timeoutMs = 40,
        .retries = 2,
        .format = OutputFormat::kJson,
        .quiet = true,
-       .list = true},
+       .list = true,
+       .echo = scan::EchoMode::kOn},
       {.name = "short options and --opt=value",
        .args = {"-p", "/dev/serial/by-id/usb-FTDI-if00-port0", "-a", "7", "-t", "1", "-r", "10", "--format=csv", "-q",
-                "-l"},
+                "-l", "--echo=off"},
        .ports = {"/dev/serial/by-id/usb-FTDI-if00-port0"},
        .addresses = {7},
        .timeoutMs = 1,
        .retries = 10,
        .format = OutputFormat::kCsv,
        .quiet = true,
-       .list = true},
+       .list = true,
+       .echo = scan::EchoMode::kOff},
       {.name = "COM names in any case are written in capitals, repeats dropped, order kept",
        .args = {"--port", "com8", "--port", "Com1", "--port", "COM8", "--port", "./ttyX"},
        .ports = {"COM8", "COM1", "./ttyX"},
@@ -99,6 +102,7 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
     EXPECT_EQ(options.format, c.format);
     EXPECT_EQ(options.quiet, c.quiet);
     EXPECT_EQ(options.list, c.list);
+    EXPECT_EQ(options.echo, c.echo);
   }
 }
 
@@ -119,6 +123,7 @@ TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
       {{"--format", "xml"}, "instrument-scan: --format: expected table, json or csv, got 'xml'\n"},
       {{"--format", "JSON"}, "instrument-scan: --format: expected table, json or csv, got 'JSON'\n"},
       {{"-f"}, "instrument-scan: --format: expected table, json or csv, got nothing\n"},
+      {{"--echo", "yes"}, "instrument-scan: --echo: expected auto, on or off, got 'yes'\n"},
       {{"--port", "ttyUSB0"},
        "instrument-scan: --port: expected COM1 to COM8 or a device path such as /dev/ttyUSB0, got 'ttyUSB0'\n"},
       {{"--port", "COM9"},
@@ -169,7 +174,7 @@ TEST(ScanOptionsTest, HelpIsTextForStdoutNamingEveryOption) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.text.find("Usage: instrument-scan [OPTIONS]"), std::string::npos) << help.text;
     for (const char* option :
-         {"--port", "--addresses", "--timeout", "--retries", "--format", "--quiet", "--list", "--version"})
+         {"--port", "--addresses", "--timeout", "--retries", "--echo", "--format", "--quiet", "--list", "--version"})
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
   }
 }
