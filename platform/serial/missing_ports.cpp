@@ -57,8 +57,7 @@ std::vector<fs::path> UsbInterfaces(const fs::path& sysfsRoot) {
 }
 
 bool IsAtOrBelow(const fs::path& path, const fs::path& folder) {
-  const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return inFolder == folder.end();
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
 std::vector<std::string> TtysBelow(const fs::path& interface, const std::vector<Tty>& ttys) {
