@@ -1,11 +1,13 @@
 // The ports of a Linux scan: the COM port map as the window builds it (INSTRUMENT_SEARCH_PORTS,
-// else the serial devices sysfs knows), or the COM names and device paths given with --port.
+// else the serial devices sysfs knows), or the COM names and device paths given with --port;
+// and, as the window says them, why USB serial adapters that are plugged in have no port.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
 #include "platform/serial/com_name.h"
+#include "platform/serial/missing_ports.h"
 #include "platform/serial/port_map.h"
 #include "platform/serial/stderr_line.h"
 #include "scan/port_list.h"
@@ -39,14 +41,16 @@ serial::PortMap LoadPortMap(const std::vector<std::string>& requested, const std
 
 }  // namespace
 
-std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
   const serial::PortMap map = LoadPortMap(requested, programName);
-  std::vector<PortTarget> targets = BuildPortList(requested, map, "/dev", "/sys");
+  SystemPorts ports{.targets = BuildPortList(requested, map, "/dev", "/sys"), .problems = {}};
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
-  if (targets.empty() && !map.discovered) {
+  if (ports.targets.empty() && !map.discovered) {
     serial::WriteStderrLine(programName + ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
   }
-  return targets;
+  if (PortsComeFromTheMap(requested)) ports.problems = serial::ExplainMissingPorts(map, programName);
+  for (const std::string& problem : ports.problems) serial::WriteStderrLine(problem);
+  return ports;
 }
 
 }  // namespace scan

@@ -43,25 +43,28 @@ int EarlyExitStatus(const EarlyExit& exit) {
 }
 
 // --list: the ports as a search would find them, nothing opened; a usage error when there is none.
+// Problems go to standard error only.
 int List(const ScanOptions& options) {
-  const std::vector<PortTarget> targets = FindSystemPorts(options.ports, kProgramName);
+  const SystemPorts system = FindSystemPorts(options.ports, kProgramName);
   std::vector<PortReport> ports;
-  for (const PortTarget& target : targets) ports.push_back(ReportOf(target));
+  for (const PortTarget& target : system.targets) ports.push_back(ReportOf(target));
   if (!WriteResults(FormatPortList(ports, options.format))) return kExitUsage;
   return ports.empty() ? kExitUsage : 0;
 }
 
 int Scan(const ScanOptions& options, ScanControl& control) {
   const std::string programName = kProgramName;
-  const std::vector<PortTarget> targets = FindSystemPorts(options.ports, programName);
+  const SystemPorts system = FindSystemPorts(options.ports, programName);
+  const std::vector<PortTarget>& targets = system.targets;
   for (const std::string& line : LatencyAdvice(targets, options.timeoutMs, programName)) serial::WriteStderrLine(line);
   std::optional<ProgressLine> progress;
   if (!options.quiet && StderrShowsProgress()) {
     progress.emplace(programName, control, static_cast<int>(targets.size() * options.addresses.size()));
   }
-  const ScanReport report = RunScan(targets, options, control, [&](const PortTarget& target, PortReport& port) {
+  ScanReport report = RunScan(targets, options, control, [&](const PortTarget& target, PortReport& port) {
     ScanSystemPort(target, port, options, control, programName);
   });
+  report.problems = system.problems;
   progress.reset();
   // Standard output and standard error on one terminal: the table's reasons are already there.
   const bool reasonsInTheTable = options.format == OutputFormat::kTable && StdoutAndStderrShareATerminal();

@@ -22,7 +22,11 @@
 //      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "..."}],
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
 //      "late_answers": [12]}],
+//    "problems": ["instrument-scan: USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: ..."],
 //    "elapsed_ms": 12345}
+// "problems" is always there (an empty array when there are none): a string for each USB serial
+// adapter that is plugged in yet has no port to search (Linux), the same line as on standard
+// error; the table and the CSV leave them to standard error.
 // Control characters are carried as JSON's own escapes ("\u001b"); a byte sequence that is
 // not UTF-8, in a device path or a reason, becomes U+FFFD.
 //

@@ -90,6 +90,7 @@ Json ProgramJson() {
 std::string FormatJson(const ScanReport& report) {
   Json json = ProgramJson();
   for (const PortReport& port : report.ports) json["ports"].push_back(PortJson(port));
+  json["problems"] = report.problems;
   json["elapsed_ms"] = report.elapsedMs;
   return Dumped(json);
 }

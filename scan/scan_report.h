@@ -67,6 +67,9 @@ std::vector<Answer> AnswersInAddressOrder(const PortReport& port);
 
 struct ScanReport {
   std::vector<PortReport> ports;  // in the order the ports were named
+  // Why adapters that are plugged in have no port (SystemPorts::problems): no port row carries
+  // them. Text as on standard error.
+  std::vector<std::string> problems{};
   long long elapsedMs = 0;
 };
 

@@ -13,10 +13,18 @@
 
 namespace scan {
 
+struct SystemPorts {
+  std::vector<PortTarget> targets;
+  // Linux: why USB serial adapters that are plugged in have no port to scan, a line each
+  // (serial::ExplainMissingPorts); the JSON report's "problems".
+  std::vector<std::string> problems;
+};
+
 // The ports to scan, in order: those `requested` with --port (ScanOptions::ports), else every
-// port the system lists. Warnings about the list, and advice when it is empty, go to standard
-// error, starting with `programName`.
-std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName);
+// port the system lists. Warnings about the list, advice when it is empty and the problems go to
+// standard error, starting with `programName`. Problems are looked for when the ports come from
+// the COM port map (none requested, or a COMn among them).
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName);
 
 // Opens the target, sets it to the link's line, asks every address of `options` and closes it
 // again, filling `report`; a port that cannot be opened or set up gets its reason.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/serial/modem_manager_advice.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {
@@ -38,6 +39,8 @@ std::string WhoMayReadAndWrite(const NodeFacts& node) {
   return "only " + who.front() + (who.size() > 1 ? " and " + who.back() : "");
 }
 
+}  // namespace
+
 std::string PermissionAdvice(const std::optional<NodeFacts>& node) {
   const std::string administrator =
       "an administrator must grant access, for example with a udev rule that gives the device to the group "
@@ -50,6 +53,8 @@ std::string PermissionAdvice(const std::optional<NodeFacts>& node) {
   return WhoMayReadAndWrite(*node) + " may read and write the device (owner \"" + node->owner + "\", group \"" +
          node->group + "\", mode " + Octal(node->mode) + "), so joining a group would not help: " + administrator;
 }
+
+namespace {
 
 // "a regular file", "a FIFO", ...: what a path that is no terminal is instead.
 std::string KindOf(const std::optional<NodeFacts>& node) {
@@ -187,8 +192,9 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
                                const std::optional<UsbFacts>& usb) {
-  const std::string text = ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path, usb), failure,
-                                           node, mapping, programName);
+  std::string text = ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path, usb), failure, node,
+                                     mapping, programName);
+  if (failure.modemManagerMayHold && !text.empty()) text += "; " + ModemManagerAdvice(path, usb);
   // A path, a group or a process name may hold control characters: none reaches the terminal.
   return EscapeForTerminal(text);
 }

@@ -23,6 +23,11 @@ struct NodeFacts {
 // The node at `path`, symlinks followed; nullopt when it cannot be examined.
 std::optional<NodeFacts> ExamineNode(const std::string& path);
 
+// What a user who may not open the device `node` can do: join its group with "sudo usermod -aG"
+// when that group may read and write it and is not root, otherwise ask an administrator (who
+// may read and write it now, and a udev rule that would let the group "dialout" in). Unescaped.
+std::string PermissionAdvice(const std::optional<NodeFacts>& node);
+
 // The line to print for a failed open of COM`comNumber` at `path` (of `path` alone when no
 // COM number names it), starting with `programName` and a colon, or an empty string when the
 // failure is normal and needs no word: a discovered device that is absent (the probe stops at
@@ -34,7 +39,9 @@ std::optional<NodeFacts> ExamineNode(const std::string& path);
 // instead. A terminal that is no serial line and the program's own terminal are named as such
 // wherever the path came from; a stale exclusive mark says who can clear it (`programName`
 // run as root). Control characters of the path, or of any name in the line, are escaped
-// (EscapeForTerminal). The device is named as DeviceName names it, with `usb`'s adapter.
+// (EscapeForTerminal). The device is named as DeviceName names it, with `usb`'s adapter. A busy
+// port that ModemManager may hold (OpenedTerminal::modemManagerMayHold) gets ModemManagerAdvice
+// for `usb`'s ids added.
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
                                const std::optional<UsbFacts>& usb = std::nullopt);

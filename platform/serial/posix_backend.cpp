@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/serial/frame_trace.h"
+#include "platform/serial/missing_ports.h"
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/port_map.h"
 #include "platform/serial/stderr_line.h"
@@ -62,6 +63,7 @@ class PosixBackendImpl final : public Backend {
     explained_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
     if (const auto advice = AdviceForEmptyMap(*map_, "instrument-search")) WriteStderrLine(*advice);
+    for (const std::string& line : ExplainMissingPorts(*map_, "instrument-search", LookRoots())) WriteStderrLine(line);
     if (TraceRequested()) {
       for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
     }
@@ -83,6 +85,13 @@ class PosixBackendImpl final : public Backend {
   }
 
  private:
+  AdapterLookRoots LookRoots() const {
+    AdapterLookRoots roots;
+    roots.sysfsRoot = setup_.sysfsRoot;
+    roots.devRoot = setup_.devRoot;
+    return roots;
+  }
+
   // Each failure is explained once per probe and search: the sweep opens a port many times.
   // Absent and non-terminal paths are explained only when the user named them.
   // A USB device is named with its adapter, so that a user with several can tell which failed.

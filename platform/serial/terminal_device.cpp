@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "platform/serial/device_holders.h"
+#include "platform/serial/modem_manager_advice.h"
 #include "platform/serial/open_refusal.h"
+#include "platform/serial/running_programs.h"
 #include "platform/serial/uucp_lock.h"
 
 namespace serial {
@@ -50,23 +52,26 @@ OpenedTerminal CloseAfterFailure(int fd, int error) {
   return Failed(error);
 }
 
-OpenedTerminal HeldBy(std::string what) {
+OpenedTerminal HeldBy(std::string what, std::string holder) {
   OpenedTerminal held = Failed(EBUSY);
   held.heldBy = std::move(what);
+  held.holderName = std::move(holder);
   return held;
 }
 
-std::string LockFileHold(const LiveLock& lock) {
+OpenedTerminal LockFileHold(const LiveLock& lock) {
   const std::string name = NameOfProcess(lock.owner);
-  return "its lock file " + lock.file.string() + " names process " + std::to_string(lock.owner) +
-         (name.empty() ? "" : " (" + name + ")");
+  return HeldBy("its lock file " + lock.file.string() + " names process " + std::to_string(lock.owner) +
+                    (name.empty() ? "" : " (" + name + ")"),
+                name);
 }
 
 // The descriptor that holds the lock can be another program's even where the look at the
 // device's holders passed it by (the far end of a pseudo-terminal); /proc/locks names it.
-std::string FlockHold(const struct stat& node) {
+OpenedTerminal FlockHold(const struct stat& node) {
   const std::optional<ProcessRef> holder = FlockHolder(node.st_dev, node.st_ino);
-  return holder ? Describe(*holder) + ", holds a lock on it with flock" : "it holds a lock on the device with flock";
+  if (!holder) return HeldBy("it holds a lock on the device with flock", "");
+  return HeldBy(Describe(*holder) + ", holds a lock on it with flock", holder->name);
 }
 
 // The kernel refused a non-root open because of exclusive mode (EBUSY), while the look found no
@@ -131,19 +136,16 @@ bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
   return error == 0 || error == ENOTTY || error == EINVAL;
 }
 
-}  // namespace
-
-OpenedTerminal OpenTerminalExclusively(const std::string& path,
-                                       const std::vector<std::filesystem::path>& lockDirectories,
-                                       const std::filesystem::path& devRoot) {
+OpenedTerminal OpenOrRefuse(const std::string& path, const std::vector<std::filesystem::path>& lockDirectories,
+                            const std::filesystem::path& devRoot) {
   struct stat node {};
   if (::stat(path.c_str(), &node) != 0) return Failed(errno);
   // Before the open: opening a terminal can already disturb the line of the program that
   // holds it, and this program's own terminal must not change at all.
   if (std::optional<OpenedTerminal> refused = RefusalOfNode(node)) return *std::move(refused);
-  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) return HeldBy(LockFileHold(*lock));
+  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) return LockFileHold(*lock);
   const HolderSearch holders = FindOtherHolder(node.st_rdev);
-  if (holders.holder) return HeldBy(Describe(*holders.holder));
+  if (holders.holder) return HeldBy(Describe(*holders.holder), holders.holder->name);
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
   // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -153,7 +155,7 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path,
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return error == EWOULDBLOCK ? HeldBy(FlockHold(node)) : Failed(error);
+    return error == EWOULDBLOCK ? FlockHold(node) : Failed(error);
   }
   // Only root gets through a mark, and the look found no program holding the port: the mark is
   // stale, so this open takes it over and lifts it at close. Otherwise the mark keeps out
@@ -167,6 +169,24 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path,
   termios line{};
   if (::tcgetattr(fd, &line) == 0) opened.savedLine = line;
   ::tcflush(fd, TCIOFLUSH);
+  return opened;
+}
+
+// ModemManager's own descriptors are hidden from other users, and as root it is named as the
+// holder like any program.
+bool ModemManagerMayHold(const OpenedTerminal& opened) {
+  const bool busy = opened.failure == OpenFailure::kBusy || opened.failure == OpenFailure::kStaleMark;
+  const bool otherHolder = !opened.holderName.empty() && opened.holderName != kModemManager;
+  return busy && !otherHolder && ProgramRuns(kModemManager);
+}
+
+}  // namespace
+
+OpenedTerminal OpenTerminalExclusively(const std::string& path,
+                                       const std::vector<std::filesystem::path>& lockDirectories,
+                                       const std::filesystem::path& devRoot) {
+  OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot);
+  opened.modemManagerMayHold = ModemManagerMayHold(opened);
   return opened;
 }
 

@@ -30,8 +30,12 @@ enum class OpenFailure {
 struct OpenedTerminal {
   int fd = -1;  // -1 when the open failed
   OpenFailure failure = OpenFailure::kNone;
-  int error = 0;                                     // errno of the failed step
-  std::string heldBy;                                // for kBusy: who or what holds it ("cat, PID 4242")
+  int error = 0;           // errno of the failed step
+  std::string heldBy;      // for kBusy: who or what holds it ("cat, PID 4242")
+  std::string holderName;  // for kBusy: the holding process's name, when known
+  // For kBusy and kStaleMark: a ModemManager process runs and no other program is known to hold
+  // the port, so ModemManager's probe may be what holds it.
+  bool modemManagerMayHold = false;
   SpecialTerminal special = SpecialTerminal::kNone;  // for kNotSerialPort
   bool holdersUnseen = false;                        // for kStaleMark: other users' processes could not be looked at
   bool markedExclusive = false;      // the port is in exclusive mode for this open, so its close lifts it
@@ -47,6 +51,8 @@ struct OpenedTerminal {
 //    device number, so a symlink does not hide them;
 //  - a live UUCP lock file in `lockDirectories` naming it (by names below `devRoot`; see
 //    uucp_lock.h), or another process that has it open (device_holders.h), makes it busy.
+// A busy port is looked at once more: whether ModemManager runs (running_programs.h), whose
+// descriptors a user without root cannot see.
 // A port that another program has put in exclusive mode is busy for a user without root (the
 // kernel refuses the open); when no program holds it, the mark is stale: root, whom the mark
 // does not stop, takes the port and lifts the mark at close, and the refusal of anyone else

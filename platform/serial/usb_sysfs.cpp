@@ -76,6 +76,21 @@ std::optional<UsbAncestry> FindUsbDevice(const fs::path& port, const fs::path& s
   return std::nullopt;
 }
 
+// The facts of the USB device `usb.device`, its interface `usb.interface` and the port
+// folder `port` (where an FTDI port keeps its latency_timer).
+UsbFacts FactsOf(const UsbAncestry& usb, const fs::path& port) {
+  UsbFacts facts;
+  facts.vid = UsbId(usb.device / "idVendor");
+  facts.pid = UsbId(usb.device / "idProduct");
+  facts.serial = ReadAttribute(usb.device / "serial");
+  facts.manufacturer = ReadAttribute(usb.device / "manufacturer");
+  facts.product = ReadAttribute(usb.device / "product");
+  facts.driver = DriverOf(usb.interface);
+  facts.usbPath = usb.device.filename().string();
+  facts.latencyTimerMs = Milliseconds(port / "latency_timer");
+  return facts;
+}
+
 }  // namespace
 
 std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const fs::path& sysfsRoot) {
@@ -86,16 +101,16 @@ std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const fs::path& 
   if (error) return std::nullopt;
   const std::optional<UsbAncestry> usb = FindUsbDevice(port, sysfsRoot);
   if (!usb) return std::nullopt;
-  UsbFacts facts;
-  facts.vid = UsbId(usb->device / "idVendor");
-  facts.pid = UsbId(usb->device / "idProduct");
-  facts.serial = ReadAttribute(usb->device / "serial");
-  facts.manufacturer = ReadAttribute(usb->device / "manufacturer");
-  facts.product = ReadAttribute(usb->device / "product");
-  facts.driver = DriverOf(usb->interface);
-  facts.usbPath = usb->device.filename().string();
-  facts.latencyTimerMs = Milliseconds(port / "latency_timer");
-  return facts;
+  return FactsOf(*usb, port);
+}
+
+std::optional<UsbFacts> ReadInterfaceFacts(const fs::path& interface, const fs::path& sysfsRoot) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(interface, error);
+  if (error) return std::nullopt;
+  const std::optional<UsbAncestry> usb = FindUsbDevice(folder, sysfsRoot);
+  if (!usb || usb->device == folder) return std::nullopt;
+  return FactsOf(*usb, folder);
 }
 
 }  // namespace serial

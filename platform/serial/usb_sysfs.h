@@ -18,4 +18,10 @@ namespace serial {
 // pseudo-terminal) or that sysfs does not know.
 std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const std::filesystem::path& sysfsRoot);
 
+// The same facts for the USB interface folder `interface` (a /sys/bus/usb/devices/1-1.4:1.0
+// entry, links followed), which need not have a tty: the device above it and its driver, none
+// when no driver is bound. nullopt when no USB device is above it.
+std::optional<UsbFacts> ReadInterfaceFacts(const std::filesystem::path& interface,
+                                           const std::filesystem::path& sysfsRoot);
+
 }  // namespace serial

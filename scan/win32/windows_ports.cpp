@@ -74,21 +74,22 @@ bool MayOpenLater(DWORD error) {
 
 }  // namespace
 
-std::vector<PortTarget> FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
+// Windows names no problems: an adapter without a driver is in Device Manager, not in sysfs.
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
   const std::map<std::string, std::string> friendlyNames = FriendlyPortNames();
-  std::vector<PortTarget> targets;
+  SystemPorts ports;
   for (const std::string& name : requested) {
-    targets.push_back(TargetOf(name, serial::Mapping::kNamedOnCommandLine, friendlyNames));
+    ports.targets.push_back(TargetOf(name, serial::Mapping::kNamedOnCommandLine, friendlyNames));
   }
-  if (!requested.empty()) return targets;
+  if (!requested.empty()) return ports;
   for (const std::string& name : ListedPortNames()) {
-    targets.push_back(TargetOf(name, serial::Mapping::kDiscovered, friendlyNames));
+    ports.targets.push_back(TargetOf(name, serial::Mapping::kDiscovered, friendlyNames));
   }
-  if (targets.empty()) {
+  if (ports.targets.empty()) {
     serial::WriteStderrLine(programName + ": Windows lists no serial port (" + kListedPortsKey +
                             " is empty): connect the adapter and install its driver, or name a port with --port");
   }
-  return targets;
+  return ports;
 }
 
 // Share mode 0: Windows gives a port to one handle at a time, so another program that has it

@@ -121,7 +121,8 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
        "late_answers": []},
       {"port": "COM3", "device": ")" +
                                   com3 + R"(", "status": "searched",
-       "instruments": [], "errors": [], "late_answers": []}]})"))
+       "instruments": [], "errors": [], "late_answers": []}],
+      "problems": []})"))
       << json.out;
 }
 

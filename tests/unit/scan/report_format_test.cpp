@@ -174,6 +174,7 @@ constexpr char kTwoPortJson[] = R"({
       "late_answers": []
     }
   ],
+  "problems": [],
   "elapsed_ms": 12345
 }
 )";
@@ -189,6 +190,23 @@ TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
   EXPECT_FALSE(document["ports"][0].contains("reason"));
   EXPECT_FALSE(document["ports"][0].contains("usb"));
   EXPECT_TRUE(document["ports"][1]["port"].is_null());
+}
+
+// An adapter without a port has no row to carry its line: JSON lists it at the top, the table
+// and the CSV leave it to standard error.
+TEST(ReportFormatTest, ProblemsAreATopLevelListOfJsonAlone) {
+  ScanReport report = TwoPortReport();
+  const std::string problem =
+      "instrument-scan: USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: no driver is bound to it, "
+      "though the kernel's ch341 driver is loaded and would take it; brltty (the braille display program) runs";
+  report.problems = {problem};
+
+  const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
+  EXPECT_EQ(document["problems"], nlohmann::json::array({problem}));
+  EXPECT_EQ(document["ports"].size(), 2u);
+  for (const scan::OutputFormat format : {scan::OutputFormat::kTable, scan::OutputFormat::kCsv}) {
+    EXPECT_EQ(scan::FormatReport(report, format), scan::FormatReport(TwoPortReport(), format));
+  }
 }
 
 // A Windows port: its device "\\.\NAME" shows as NAME, and not at all beside its own COM name;

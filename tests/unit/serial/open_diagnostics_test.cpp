@@ -3,12 +3,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/serial/modem_manager_advice.h"
+#include "platform/serial/running_programs.h"
 
 namespace {
 
@@ -287,6 +293,51 @@ TEST(OpenDiagnostics, TerminalThatIsNoPortOrCarriesAStaleMarkIsExplainedWherever
                 "instrument-scan: COM1 (/dev/x) " + c.expected);
     }
   }
+}
+
+// ModemManager opens new adapters as root, so a user cannot see it hold one: where its process
+// runs (a fake /proc here), a busy port's explanation adds the udev property that keeps it away,
+// in a rule for the adapter's ids, or for the device's kernel name when the ids are not known.
+TEST(OpenDiagnostics, ABusyPortNamesModemManagerWhereItRuns) {
+  std::string pattern = ::testing::TempDir() + "/modem-manager-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path proc = pattern;
+  std::filesystem::create_directories(proc / "733");
+  std::ofstream(proc / "733" / "comm") << "ModemManager\n";
+  const std::string ftdiRule =
+      "; ModemManager runs and opens serial adapters to look for modems; if it holds this one, make it leave the "
+      "adapter alone with the udev property ENV{ID_MM_DEVICE_IGNORE}=\"1\": put the line ATTRS{idVendor}==\"0403\", "
+      "ATTRS{idProduct}==\"6001\", ENV{ID_MM_DEVICE_IGNORE}=\"1\" in "
+      "/etc/udev/rules.d/70-instrument-adapters.rules, run \"sudo udevadm control --reload\" and plug the adapter in "
+      "again";
+  const serial::UsbFacts ftdi{.vid = "0403", .pid = "6001", .product = "FT232R USB UART"};
+  struct Case {
+    const char* name;
+    OpenFailure failure;
+    std::filesystem::path procRoot;
+    std::optional<serial::UsbFacts> usb;
+    std::string ends;  // how the line ends
+  } cases[] = {
+      {"busy, ModemManager runs", OpenFailure::kBusy, proc, ftdi, "search again" + ftdiRule},
+      {"a mark nobody visible holds, ModemManager runs", OpenFailure::kStaleMark, proc, ftdi,
+       "clears it too" + ftdiRule},
+      {"no ids: the kernel name", OpenFailure::kBusy, proc, std::nullopt,
+       "put the line KERNEL==\"ttyUSB1\", ENV{ID_MM_DEVICE_IGNORE}=\"1\" in "
+       "/etc/udev/rules.d/70-instrument-adapters.rules, run \"sudo udevadm control --reload\" and plug the adapter in "
+       "again"},
+      {"ModemManager does not run", OpenFailure::kBusy, proc / "733" / "no-proc", ftdi,
+       "close that program, then search again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serial::OpenedTerminal held = Failure(c.failure, EBUSY);
+    held.holdersUnseen = true;
+    held.modemManagerMayHold = serial::ProgramRuns(serial::kModemManager, c.procRoot);
+    EXPECT_THAT(serial::ExplainOpenFailure("instrument-scan", 2, "/dev/ttyUSB1", held, kDialoutDevice,
+                                           serial::Mapping::kDiscovered, c.usb),
+                ::testing::EndsWith(c.ends));
+  }
+  std::filesystem::remove_all(proc);
 }
 
 // A path, and a process name, are whatever their makers chose: an escape sequence in them must
