@@ -11,11 +11,4 @@ WideText ToWindowText(std::string_view cp1251) {
   return text;
 }
 
-CString FromWindowText(std::basic_string_view<WCHAR> text) {
-  CString result;
-  for (WCHAR unit : text) {
-    const int byte = UnicodeToCp1251(static_cast<char32_t>(unit));
-    result += byte < 0 ? '?' : static_cast<char>(byte);
-  }
-  return result;
-}
+CString FromWindowText(std::basic_string_view<WCHAR> text) { return CString(Utf16ToCp1251(text).c_str()); }

@@ -9,15 +9,7 @@
 
 namespace {
 
-std::string Cp1251Of(LPCWSTR text) {
-  std::string bytes;
-  if (!text) return bytes;
-  for (; *text != 0; ++text) {
-    const int byte = UnicodeToCp1251(static_cast<char32_t>(*text));
-    bytes += byte < 0 ? '?' : static_cast<char>(byte);
-  }
-  return bytes;
-}
+std::string Cp1251Of(LPCWSTR text) { return text ? Utf16ToCp1251(std::basic_string_view<WCHAR>(text)) : std::string(); }
 
 std::string WindowBytes(HWND window) {
   const int length = GetWindowTextLengthA(window);
