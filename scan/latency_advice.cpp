@@ -31,10 +31,11 @@ int RequestMs() {
 std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, int timeoutMs,
                                        const std::string& programName) {
   std::vector<std::string> lines;
+  const int requestMs = RequestMs();
   for (const PortTarget& target : targets) {
     if (!target.usb || !target.usb->latencyTimerMs) continue;
     const int latency = *target.usb->latencyTimerMs;
-    const int needed = RequestMs() + latency + kMarginMs;
+    const int needed = requestMs + latency + kMarginMs;
     if (timeoutMs >= needed) continue;
     lines.push_back(programName + ": --timeout " + std::to_string(timeoutMs) + " ms may end reads on " +
                     EscapeForTerminal(PortLabel(ReportOf(target))) + " [" +

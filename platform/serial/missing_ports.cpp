@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -66,13 +65,6 @@ std::vector<std::string> TtysBelow(const fs::path& interface, const std::vector<
     if (IsAtOrBelow(tty.device, interface)) names.push_back(tty.name);
   }
   return names;
-}
-
-std::string FirstLine(const fs::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
 }
 
 // "USB adapter 1a86:7523 [USB Serial] at USB 1-1.4": the ids always, the product and serial
@@ -144,7 +136,8 @@ class Look {
   // user space through usbfs, is looked at.
   void ExplainNoTty(const fs::path& interface, const UsbFacts& usb) {
     if (usb.driver && *usb.driver != "usbfs") return;
-    const std::optional<std::string> module = SerialDriverFor(FirstLine(interface / "modalias"), aliases_.Get());
+    const std::optional<std::string> module =
+        SerialDriverFor(ReadAttribute(interface / "modalias").value_or(""), aliases_.Get());
     if (!module) return;
     if (!ModuleLoaded(*module, roots_.sysfsRoot)) {
       return AddNoTty(usb, " has no port: its driver, the kernel module " + *module +

@@ -16,17 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first line of a sysfs attribute, trailing blanks removed; nullopt when it is missing or
-// empty.
-std::optional<std::string> ReadAttribute(const fs::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line)) return std::nullopt;
-  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-  if (line.empty()) return std::nullopt;
-  return line;
-}
-
 // "0403", "403" or "0403 " as "0403"; nullopt for what is no id of up to four hex digits.
 std::optional<std::string> UsbId(const fs::path& path) {
   std::optional<std::string> id = ReadAttribute(path);
@@ -92,6 +81,15 @@ UsbFacts FactsOf(const UsbAncestry& usb, const fs::path& port) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadAttribute(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  if (line.empty()) return std::nullopt;
+  return line;
+}
 
 std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const fs::path& sysfsRoot) {
   const std::string name = TerminalName(device);

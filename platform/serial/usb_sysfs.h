@@ -24,4 +24,8 @@ std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const std::files
 std::optional<UsbFacts> ReadInterfaceFacts(const std::filesystem::path& interface,
                                            const std::filesystem::path& sysfsRoot);
 
+// The first line of a sysfs attribute, trailing blanks removed; nullopt when it is missing or
+// empty.
+std::optional<std::string> ReadAttribute(const std::filesystem::path& path);
+
 }  // namespace serial
