@@ -11,15 +11,19 @@
 #include "platform/qt/process_setup.h"
 #include "platform/qt/window_module.h"
 #include "platform/terminal/terminal_program.h"
+#include "platform/text/terminal_escape.h"
 
 namespace {
 
 // Constructed before main runs, as the class library expects of the application object.
 CSearchApp theApp;
 
+// The line names outside text (the program's name as started, the module's path, the value of
+// INSTRUMENT_SEARCH_UI), so it is escaped as every line that reaches a terminal is.
 void SayProblem(const char* programName, const std::string& problem) {
   const std::string path(programName);
-  std::fprintf(stderr, "%s: %s\n", path.substr(path.rfind('/') + 1).c_str(), problem.c_str());
+  const std::string line = path.substr(path.rfind('/') + 1) + ": " + problem;
+  std::fprintf(stderr, "%s\n", EscapeForTerminal(line).c_str());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ bool StartsFormula(std::string_view text) {
 }  // namespace
 
 std::string CsvTextField(std::string_view utf8) {
-  const std::string shown = EscapeForTerminal(ValidUtf8(utf8));
+  const std::string shown = EscapeForTerminal(ValidUtf8(utf8), Backslash::kKept);
   if (StartsFormula(shown)) return Quoted("'" + shown);
   // Control characters are escaped by now, so a line break never needs the quotes.
   if (shown.find_first_of(",\"") == std::string::npos) return shown;

@@ -1,9 +1,13 @@
 // The JSON document of a scan, written with nlohmann/json. Instrument texts are converted from
 // code page 1251 first, zero bytes left out (ShownText): every byte has a code point in our
 // table, so they are always valid UTF-8, which dump() insists on. Their other control
-// characters become JSON's own escapes ("\u001b"), which lose nothing.
+// characters, and bidirectional controls, become JSON's own escapes ("\u001b", "\u009b",
+// "\u202e"), which lose nothing.
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
+#include "platform/text/utf8.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
 #include "scan/shown_text.h"
@@ -73,9 +77,32 @@ Json PortJson(const PortReport& port) {
   return json;
 }
 
+// nlohmann/json escapes only C0 controls; DEL, the C1 controls (U+009B is a terminal's CSI) and
+// the bidirectional controls would pass raw to whoever shows the file. Outside strings a document
+// is ASCII, so every such character met here is inside one, and its \u escape means the same.
+std::string WithInvisiblesEscaped(std::string_view dumped) {
+  std::string shown;
+  shown.reserve(dumped.size());
+  while (!dumped.empty()) {
+    const Utf8Sequence sequence = FirstUtf8Sequence(dumped);
+    const char32_t codePoint = sequence.codePoint.value_or(0);
+    if (codePoint >= 0x7F && (IsControlCharacter(codePoint) || IsBidiControl(codePoint))) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
+      shown += escape;
+    } else {
+      shown += dumped.substr(0, sequence.length);
+    }
+    dumped.remove_prefix(sequence.length);
+  }
+  return shown;
+}
+
 // Device paths, reasons and the adapters' strings come from the system unconverted; a byte
 // there that is not UTF-8 becomes U+FFFD rather than an exception.
-std::string Dumped(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+std::string Dumped(const Json& json) {
+  return WithInvisiblesEscaped(json.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
+}
 
 Json ProgramJson() {
   Json json;

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
+#include <string>
+
+#include "platform/text/terminal_escape.h"
 
 namespace qt_window {
 
@@ -20,8 +23,10 @@ void QuietFatalHandler(QtMsgType type, const QMessageLogContext& context, const 
     if (g_previousHandler) g_previousHandler(type, context, message);
     return;
   }
+  // Qt's message quotes settings (a platform's name), so it is escaped like any outside text.
   const QString firstLine = message.section(QLatin1Char('\n'), 0, 0);
-  std::fprintf(stderr, "%s: the window system failed: %s\n", ProgramName(), firstLine.toLocal8Bit().constData());
+  const std::string line = std::string(ProgramName()) + ": the window system failed: " + firstLine.toStdString();
+  std::fprintf(stderr, "%s\n", EscapeForTerminal(line).c_str());
   std::fflush(stderr);
   _exit(1);
 }

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
+
+#include "platform/qt/module_file.h"
 
 namespace qt_window {
 
@@ -42,14 +43,10 @@ WindowModule LoadWindowModule() {
   if (stat(path.c_str(), &status) != 0 && errno == ENOENT) {
     return {nullptr, "the window module " + path + " is missing (the package instrument-search-qt installs it)"};
   }
+  if (std::string problem = ModuleFileProblem(path, IS_WINDOW_MODULE_BUILD); !problem.empty())
+    return {nullptr, "the window module " + path + " " + problem};
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) return {nullptr, "the window module cannot be loaded: " + LoadError()};
-  const auto* build = static_cast<const char*>(dlsym(module, kBuildSymbol));
-  if (build == nullptr || std::strcmp(build, IS_WINDOW_MODULE_BUILD) != 0) {
-    dlclose(module);
-    return {nullptr, "the window module " + path +
-                         " belongs to another version of the program (this is " IS_WINDOW_MODULE_BUILD ")"};
-  }
   const auto run = reinterpret_cast<RunFunction>(dlsym(module, kRunSymbol));
   if (run == nullptr) {
     dlclose(module);

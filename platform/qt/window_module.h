@@ -8,9 +8,8 @@
 
 namespace qt_window {
 
-// What the module exports, by C names (module_entry.cpp).
+// What the module exports, by its C name (module_entry.cpp).
 inline constexpr char kRunSymbol[] = "instrument_search_qt_run";
-inline constexpr char kBuildSymbol[] = "instrument_search_qt_build";
 // The module's RunProgram (qt_program.h).
 using RunFunction = int (*)(const char* programName);
 
@@ -24,8 +23,8 @@ struct WindowModule {
 std::string WindowModulePath(const std::string& executable);
 
 // Loads the running program's module. The path comes from the program's own file
-// (/proc/self/exe), never from the current directory or the environment, and the module must
-// come from the same build as the program.
+// (/proc/self/exe), never from the current directory or the environment, and the module's file
+// must be whole and of the same build as the program (ModuleFileProblem) before it is mapped.
 WindowModule LoadWindowModule();
 
 }  // namespace qt_window

@@ -9,6 +9,7 @@
 #include "platform/classlib/afxwin.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/text/terminal_escape.h"
 
 namespace terminal {
 
@@ -42,8 +43,8 @@ int RunTerminalProgram(const char* programName) {
   CursesTerminal screen(stdin, drawing);
   if (!screen.Ready()) {
     const std::string path(programName);
-    std::fprintf(stderr, "%s: cannot use the terminal: %s\n", path.substr(path.rfind('/') + 1).c_str(),
-                 screen.Problem().c_str());
+    const std::string line = path.substr(path.rfind('/') + 1) + ": cannot use the terminal: " + screen.Problem();
+    std::fprintf(stderr, "%s\n", EscapeForTerminal(line).c_str());
     return 1;
   }
   TerminalBackend backend(screen, [&screen, &backend](int signal) {

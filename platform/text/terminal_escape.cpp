@@ -12,9 +12,15 @@ std::string HexEscape(unsigned value) {
   return escape;
 }
 
+std::string UnicodeEscape(char32_t codePoint) {
+  char escape[12];
+  std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(codePoint));
+  return escape;
+}
+
 }  // namespace
 
-std::string EscapeForTerminal(std::string_view utf8) {
+std::string EscapeForTerminal(std::string_view utf8, Backslash backslash) {
   std::string shown;
   while (!utf8.empty()) {
     const Utf8Sequence sequence = FirstUtf8Sequence(utf8);
@@ -23,7 +29,9 @@ std::string EscapeForTerminal(std::string_view utf8) {
       for (const char byte : bytes) shown += HexEscape(static_cast<unsigned char>(byte));
     } else if (IsControlCharacter(*sequence.codePoint)) {
       shown += HexEscape(static_cast<unsigned>(*sequence.codePoint));
-    } else if (*sequence.codePoint == U'\\') {
+    } else if (IsBidiControl(*sequence.codePoint)) {
+      shown += UnicodeEscape(*sequence.codePoint);
+    } else if (*sequence.codePoint == U'\\' && backslash == Backslash::kEscaped) {
       shown += "\\\\";
     } else {
       shown += bytes;

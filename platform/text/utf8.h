@@ -32,3 +32,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // C0 (U+0000..U+001F), DEL and C1 (U+0080..U+009F): characters that steer a terminal instead
 // of showing.
 bool IsControlCharacter(char32_t codePoint);
+
+// Unicode's bidirectional controls (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069):
+// invisible, yet they reorder the text around them, so a device's product string could make a
+// line read other than it is.
+bool IsBidiControl(char32_t codePoint);

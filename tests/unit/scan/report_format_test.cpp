@@ -257,8 +257,8 @@ TEST(ReportFormatTest, WindowsPortIsHeadedByItsNameAndDescription) {
 }
 
 // Every code page 1251 byte has a code point in our table, 0x98 included (iconv stops there),
-// so an instrument's bytes always make valid UTF-8; control characters become JSON escapes,
-// and a zero byte is left out as the window leaves it out.
+// so an instrument's bytes always make valid UTF-8; control characters, C1's U+0098 too, become
+// JSON escapes, and a zero byte is left out as the window leaves it out.
 TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
   ScanReport report = TwoPortReport();
   report.ports[0].instruments[0].name = Cp1251("ЗРН") + "\x98\x1B" + std::string(1, '\0');
@@ -267,11 +267,7 @@ TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
 
   const std::string json = scan::FormatJson(report);
 
-  EXPECT_NE(json.find(R"("name": "ЗРН)"
-                      "\xC2\x98"
-                      R"(\u001b")"),
-            std::string::npos)
-      << json;
+  EXPECT_NE(json.find(R"("name": "ЗРН\u0098\u001b")"), std::string::npos) << json;
   const nlohmann::json document = nlohmann::json::parse(json);
   EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ЗРН\u0098\x1B");
   EXPECT_EQ(document["ports"][0]["errors"][0]["text"], "Ёё№");
@@ -350,7 +346,6 @@ TEST(ReportFormatTest, CsvWritesControlCharactersAsTheTableShowsThem) {
       {.name = "bell and delete", .cp1251 = "\x07x\x7F", .field = "\\x07x\\x7F"},
       {.name = "tab and line breaks", .cp1251 = "a\tb\r\nc", .field = "a\\x09b\\x0D\\x0Ac"},
       {.name = "0x98, a C1 control in our table", .cp1251 = "x\x98", .field = "x\\x98"},
-      {.name = "a backslash cannot fake an escape", .cp1251 = "\\x1B", .field = "\\\\x1B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -364,6 +359,36 @@ TEST(ReportFormatTest, CsvWritesControlCharactersAsTheTableShowsThem) {
                   c.field + ",15.03.03,M,,,,,,,,,,\n");
     EXPECT_NE(scan::FormatTable(report).find("  " + c.field + "  "), std::string::npos);
   }
+}
+
+// An adapter's product string is the system's text: a C1 control (U+009B, a terminal's CSI) or a
+// bidirectional override (U+202E, which would show "FTDI" reversed and what follows it before
+// it) reaches no reader raw, in any format; JSON's escapes still read back as the same text. A
+// Windows device keeps its own backslashes in the CSV.
+TEST(ReportFormatTest, NoFormatPassesC1OrBidirectionalControlsRaw) {
+  ScanReport report = TwoPortReport();
+  report.ports[1].usb->product = "UART\u202EIDTF\u009B2J";
+  report.ports[1].reason = "held by \u2067x\u2069";
+  report.ports[0].device = "\\\\.\\COM1";
+
+  const std::string table = scan::FormatTable(report);
+  const std::string csv = scan::FormatCsv(report);
+  const std::string json = scan::FormatJson(report);
+
+  EXPECT_NE(table.find("UART\\u202EIDTF\\x9B2J, serial A10K1234"), std::string::npos) << table;
+  EXPECT_NE(csv.find(",UART\\u202EIDTF\\x9B2J,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("held by \\u2067x\\u2069"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("COM1,\\\\.\\COM1,searched"), std::string::npos) << csv;
+  EXPECT_NE(json.find(R"("product": "UART\u202eIDTF\u009b2J")"), std::string::npos) << json;
+  // The table takes a port's reason as the serial layer made it, escaped already.
+  for (const std::string_view raw : {"\u202E"sv, "\u009B"sv}) EXPECT_EQ(table.find(raw), std::string::npos) << table;
+  for (const std::string& text : {csv, json}) {
+    for (const std::string_view raw : {"\u202E"sv, "\u009B"sv, "\u2067"sv, "\u2069"sv})
+      EXPECT_EQ(text.find(raw), std::string::npos) << text;
+  }
+  const nlohmann::json document = nlohmann::json::parse(json);
+  EXPECT_EQ(document["ports"][1]["usb"]["product"], "UART\u202EIDTF\u009B2J");
+  EXPECT_EQ(document["ports"][1]["reason"], "held by \u2067x\u2069");
 }
 
 // A cell beginning with =, +, - or @ would run as a formula when a spreadsheet opens the file:

@@ -1,5 +1,5 @@
-// Texts on their way to a terminal: control characters of every kind shown as escapes,
-// everything else unchanged.
+// Texts on their way to a terminal: control characters of every kind and bidirectional controls
+// shown as escapes, everything else unchanged.
 #include "platform/text/terminal_escape.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +34,21 @@ TEST(TerminalEscapeTest, ControlCharactersAreEscapedAndTextPasses) {
       {"three-byte overlong form of ESC", "\xE0\x80\x9B", "\\xE0\\x80\\x9B"},
       {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
       {"four-byte character", "\xF0\x9F\x94\x8C", "\xF0\x9F\x94\x8C"},
+      {"right-to-left override reorders nothing", "FT\u202E232R", "FT\\u202E232R"},
+      {"every bidirectional control", "\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069",
+       "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"},
+      {"their neighbours pass", "\u200D\u2029\u206A", "\u200D\u2029\u206A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(EscapeForTerminal(c.utf8), c.shown);
   }
+}
+
+// Where a path's backslashes must stay readable, they stay; everything else is escaped alike.
+TEST(TerminalEscapeTest, KeptBackslashesStandAsTheyAre) {
+  EXPECT_EQ(EscapeForTerminal("\\\\.\\COM1", Backslash::kKept), "\\\\.\\COM1");
+  EXPECT_EQ(EscapeForTerminal("a\\b\x1B\u202E", Backslash::kKept), "a\\b\\x1B\\u202E");
 }
 
 }  // namespace
