@@ -469,7 +469,8 @@ TEST_F(ScanProgramTest, TerminalClosedUnderTheScanLeavesTheWholeResultsInTheFile
     ASSERT_TRUE(Simulate("pace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\n"));
     const TmuxServer tmux;
     const std::filesystem::path found = tmux.Folder() / "found.json";
-    ASSERT_TRUE(tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", "env HISTFILE= bash --norc --noprofile -i"}));
+    ASSERT_TRUE(tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", "env HISTFILE= bash --norc --noprofile -i"}))
+        << "tmux did not start (scripts/setup test installs it)";
     const std::string command = "INSTRUMENT_SEARCH_PORTS='" + simulator_->PortMap() + "' " + IS_SCAN_PROGRAM +
                                 " --timeout 60000 --echo off --format json > " + found.string();
     ASSERT_TRUE(tmux.Run({"send-keys", "-l", command}));
