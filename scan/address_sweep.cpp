@@ -53,6 +53,7 @@ SweepEnd AddressSweep::Run() {
     asked_.insert(address);
     ++report_.addressesDone;
     ++control_.addressesDone;
+    control_.gathered.Show(report_);
     std::vector<int> late = line_.TakeNewLateAnswers();
     noise.Add(address, identity.result == LINK_BAD_FRAME && late.empty() && line_.NeverQuiet());
     if (noise.Reached()) {

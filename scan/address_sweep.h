@@ -35,7 +35,8 @@ class AddressSweep {
   // Asks every address of the options until the end, a stop, a fault of the line or a noisy
   // line. Results go into the report in address order; addressesDone counts the addresses
   // asked to their end, and an address whose exchange a fault or a stop cut short leaves no
-  // result. lateAnswers lists every address that answered late.
+  // result. lateAnswers lists every address that answered late. After each address the report
+  // is shown in the control block (ScanControl::gathered).
   SweepEnd Run();
 
  private:

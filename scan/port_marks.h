@@ -1,7 +1,7 @@
 // The ports this process has marked for its exclusive use (TIOCEXCL). A mark outlives its
 // holder on a pseudo-terminal whose far side stays open, and every later open would call the
-// port held by another program; a process that has to end at once (a second Ctrl-C) lifts its
-// marks first through this list.
+// port held by another program; a process that ends without waiting for its ports (a second
+// stop) lifts their marks first through this list.
 #pragma once
 
 namespace scan {
@@ -10,7 +10,8 @@ namespace scan {
 void RememberMarkedPort(int fd);
 void ForgetMarkedPort(int fd);
 
-// Lifts the mark of every port remembered. Safe in a signal handler.
+// Lifts the mark of every port remembered, whatever their threads are doing. Safe in a signal
+// handler.
 void LiftPortMarks();
 
 }  // namespace scan

@@ -22,15 +22,16 @@ ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& op
   const auto began = std::chrono::steady_clock::now();
   const int total = static_cast<int>(options.addresses.size());
   ScanReport report;
-  report.ports.resize(targets.size());
+  for (const PortTarget& target : targets) report.ports.push_back(ReportOf(target));
+  control.gathered.Begin(report.ports);
   {
     std::vector<std::jthread> threads;
     threads.reserve(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
       threads.emplace_back([&, i] {
         PortReport& port = report.ports[i];
-        port = ReportOf(targets[i]);
         scanPort(targets[i], port);
+        control.gathered.Finish(port);
         control.addressesDone += total - port.addressesDone;
       });
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/serial/port_origin.h"
+#include "scan/gathered_results.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
 
@@ -39,6 +40,8 @@ struct ScanControl {
   // Over all ports: addresses asked, and those a port that failed or stopped will never ask.
   std::atomic<int> addressesDone{0};
   std::atomic<int> instrumentsFound{0};
+  // What each port has found so far, for a writer that cannot wait for the ports to end.
+  GatheredResults gathered;
 };
 
 // The scan of one port from open to close, on the thread that calls it: it fills the report's
@@ -48,7 +51,9 @@ using PortScan = std::function<void(const PortTarget& target, PortReport& report
 // Scans every target at once, a thread per port, with `scanPort`, and returns their reports
 // in the targets' order, each naming its port as the target does. Returns when every port is
 // done, failed or stopped; every port is closed by then. The addresses of `options` that a
-// port never asked (it failed or stopped) are counted done in `control` as it ends.
+// port never asked (it failed or stopped) are counted done in `control` as it ends. While it
+// runs, `control.gathered` holds each port's report as the port last showed it (the address
+// sweep shows it after every address) and as it ended.
 ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& options, ScanControl& control,
                    const PortScan& scanPort);
 

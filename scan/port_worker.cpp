@@ -1,5 +1,7 @@
 #include "scan/port_worker.h"
 
+#include <algorithm>
+
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/terminal_device.h"
@@ -41,13 +43,26 @@ bool MayOpenLater(serial::OpenFailure failure) {
          failure == serial::OpenFailure::kBusy;
 }
 
+// Once each, however often --wait tries the port again.
+void NoteWarnings(PortReport& report, const std::vector<std::string>& warnings, const std::string& programName) {
+  for (const std::string& warning : warnings) {
+    const std::string line = programName + ": warning: " + warning;
+    if (std::find(report.warnings.begin(), report.warnings.end(), line) == report.warnings.end()) {
+      report.warnings.push_back(line);
+    }
+  }
+}
+
 }  // namespace
 
 void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
               const std::string& programName, const LineAccess& access) {
   if (target.device.empty()) return SetOutcome(report, UnmappedPort(programName, target.com.value_or(0)));
   const auto open = [&] {
-    return serial::OpenTerminalExclusively(target.device, access.lockDirectories, access.devRoot);
+    serial::OpenedTerminal opened =
+        serial::OpenTerminalExclusively(target.device, access.lockDirectories, access.devRoot);
+    NoteWarnings(report, opened.warnings, programName);
+    return opened;
   };
   serial::OpenedTerminal opened = open();
   for (PortWait wait(options, control); opened.fd < 0 && MayOpenLater(opened.failure) && wait.NextTry();) {
@@ -68,6 +83,8 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
   DescriptorIo io(port.Fd());
   ScanOpenPort(report, io, portName, options, control, programName);
 }
+
+std::string PortNameOf(const PortReport& port) { return serial::DeviceName(port.com, port.device, port.usb); }
 
 void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
                     const std::string& programName) {

@@ -2,38 +2,25 @@
 // the results on stdout in a form a person or a script can read.
 #include "scan/program.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/serial/stderr_line.h"
 #include "scan/latency_advice.h"
 #include "scan/program_info.h"
-#include "scan/progress_line.h"
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
+#include "scan/scan_output.h"
+#include "scan/second_stop.h"
 #include "scan/standard_streams.h"
-#include "scan/stop_signals.h"
 #include "scan/system_ports.h"
 
 namespace scan {
 
 namespace {
-
-// The results on stdout; false, with the reason on stderr, when they could not all be written
-// (a full disk, a closed pipe, /dev/full): results that did not arrive are no success.
-bool WriteResults(const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-  if (written) return true;
-  const int error = errno != 0 ? errno : EIO;
-  serial::WriteStderrLine(std::string(kProgramName) +
-                          ": the results could not be written to standard output: " + std::strerror(error));
-  return false;
-}
 
 int EarlyExitStatus(const EarlyExit& exit) {
   std::FILE* stream = exit.status == 0 ? stdout : stderr;
@@ -52,28 +39,23 @@ int List(const ScanOptions& options) {
   return ports.empty() ? kExitUsage : 0;
 }
 
+// The results go out once, at the scan's end or at a second stop (scan_output.h), which the
+// writer is named for before anything else, so that no stop finds a scan without it.
 int Scan(const ScanOptions& options, ScanControl& control) {
   const std::string programName = kProgramName;
+  ScanOutput output(options, control, programName);
+  const SecondStopWriter atSecondStop([&output] { return output.WriteGathered(); });
   const SystemPorts system = FindSystemPorts(options.ports, programName);
   const std::vector<PortTarget>& targets = system.targets;
+  output.NoteProblems(system.problems);
   for (const std::string& line : LatencyAdvice(targets, options.timeoutMs, programName)) serial::WriteStderrLine(line);
-  std::optional<ProgressLine> progress;
   if (!options.quiet && StderrShowsProgress()) {
-    progress.emplace(programName, control, static_cast<int>(targets.size() * options.addresses.size()));
+    output.ShowProgress(static_cast<int>(targets.size() * options.addresses.size()));
   }
   ScanReport report = RunScan(targets, options, control, [&](const PortTarget& target, PortReport& port) {
     ScanSystemPort(target, port, options, control, programName);
   });
-  report.problems = system.problems;
-  progress.reset();
-  // Standard output and standard error on one terminal: the table's reasons are already there.
-  const bool reasonsInTheTable = options.format == OutputFormat::kTable && StdoutAndStderrShareATerminal();
-  for (const PortReport& port : report.ports) {
-    if (port.status != PortStatus::kSearched && !reasonsInTheTable) serial::WriteStderrLine(port.reason);
-  }
-  const bool written = WriteResults(FormatReport(report, options.format));
-  if (const int stopped = StatusAfterStop()) return stopped;
-  return written ? ScanExitStatus(report) : kExitUsage;
+  return output.WriteAtEnd(std::move(report));
 }
 
 }  // namespace

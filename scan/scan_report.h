@@ -47,6 +47,7 @@ struct PortReport {
   std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   PortStatus status = PortStatus::kSearched;
   std::string reason;                        // every status but kSearched: the explanation printed on stderr
+  std::vector<std::string> warnings;         // lines printed on stderr before the reason, whatever the status
   std::vector<FoundInstrument> instruments;  // in address order
   std::vector<AddressError> errors;          // in address order
   std::vector<int> lateAnswers;              // addresses whose frame arrived after their read had ended

@@ -1,32 +1,46 @@
 #include "scan/stop_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
-#include "platform/signal_action.h"
+#include <thread>
+
 #include "scan/port_marks.h"
 #include "scan/program_info.h"
+#include "scan/second_stop.h"
 
 namespace scan {
 
 namespace {
 
-// Lock-free atomics are the only shared objects a handler may touch safely.
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-
 std::atomic<int> g_caughtSignal{0};
-std::atomic<bool>* g_stop = nullptr;  // set once, before the handler is installed
+std::atomic<bool>* g_stop = nullptr;  // set once, before the requests are taken
 
-void OnStopSignal(int signalNumber) {
-  int first = 0;
-  if (g_caughtSignal.compare_exchange_strong(first, signalNumber)) {
-    g_stop->store(true);
-    return;
+sigset_t StopRequests() {
+  sigset_t requests;
+  sigemptyset(&requests);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&requests, signalNumber);
+  return requests;
+}
+
+// Takes the requests one after the other, for the life of the process. Distinct signals never
+// merge, and one of a kind sent again after the first was taken is taken again, so every
+// request after the first is a second one.
+[[noreturn]] void TakeStopRequests() {
+  const sigset_t requests = StopRequests();
+  for (;;) {
+    int signalNumber = 0;
+    if (::sigwait(&requests, &signalNumber) != 0) continue;
+    int first = 0;
+    if (g_caughtSignal.compare_exchange_strong(first, signalNumber)) {
+      g_stop->store(true);
+      continue;
+    }
+    // The marks go first: the ports are then free for the next program even when standard
+    // output takes the results slowly.
+    LiftPortMarks();
+    if (WriteAtSecondStop()) ::_exit(StatusAfterStop());
   }
-  // The second stop: the marks go, then the signal's own action ends the program once this
-  // handler returns (the signal is blocked until then).
-  LiftPortMarks();
-  ::signal(signalNumber, SIG_DFL);
-  ::raise(signalNumber);
 }
 
 }  // namespace
@@ -34,10 +48,11 @@ void OnStopSignal(int signalNumber) {
 void InstallStopSignals(std::atomic<bool>& stop) {
   g_stop = &stop;
   ::signal(SIGPIPE, SIG_IGN);
-  // One stop at a time: each blocks the others while its handler runs.
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-    platform::SetSignalHandler(signalNumber, OnStopSignal, 0, {SIGINT, SIGTERM, SIGHUP});
-  }
+  // Blocked here, before any other thread starts, and so in every thread the program makes:
+  // only the thread that waits for them takes them.
+  const sigset_t requests = StopRequests();
+  ::pthread_sigmask(SIG_BLOCK, &requests, nullptr);
+  std::thread(TakeStopRequests).detach();
 }
 
 int StatusAfterStop() {

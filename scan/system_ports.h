@@ -26,6 +26,10 @@ struct SystemPorts {
 // the COM port map (none requested, or a COMn among them).
 SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName);
 
+// The port as this system's explanations name it: "COM2 (/dev/ttyUSB1) [FT232R USB UART, serial
+// A50285BI]" on Linux, "COM2" on Windows; escaped for a terminal.
+std::string PortNameOf(const PortReport& port);
+
 // Opens the target, sets it to the link's line, asks every address of `options` and closes it
 // again, filling `report`; a port that cannot be opened or set up gets its reason.
 void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,

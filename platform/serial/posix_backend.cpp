@@ -61,6 +61,7 @@ class PosixBackendImpl final : public Backend {
   void Rescan() override {
     map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
     explained_.clear();
+    warned_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
     if (const auto advice = AdviceForEmptyMap(*map_, "instrument-search")) WriteStderrLine(*advice);
     for (const std::string& line : ExplainMissingPorts(*map_, "instrument-search", LookRoots())) WriteStderrLine(line);
@@ -77,6 +78,7 @@ class PosixBackendImpl final : public Backend {
       return nullptr;
     }
     const OpenedTerminal opened = OpenTerminalExclusively(mapped->second, setup_.lockDirectories, setup_.devRoot);
+    Warn(opened.warnings);
     if (opened.fd < 0) {
       Report(comNumber, mapped->second, opened);
       return nullptr;
@@ -90,6 +92,13 @@ class PosixBackendImpl final : public Backend {
     roots.sysfsRoot = setup_.sysfsRoot;
     roots.devRoot = setup_.devRoot;
     return roots;
+  }
+
+  // Said once per probe and search, as failures are: the sweep opens a port many times.
+  void Warn(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+      if (warned_.insert(warning).second) WriteStderrLine("instrument-search: warning: " + warning);
+    }
   }
 
   // Each failure is explained once per probe and search: the sweep opens a port many times.
@@ -111,6 +120,7 @@ class PosixBackendImpl final : public Backend {
   const PosixSetup setup_;
   std::optional<PortMap> map_;
   std::set<std::pair<int, OpenFailure>> explained_;
+  std::set<std::string> warned_;
 };
 
 }  // namespace

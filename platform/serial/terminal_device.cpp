@@ -136,14 +136,17 @@ bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
   return error == 0 || error == ENOTTY || error == EINVAL;
 }
 
+// `warnings` gets OpenedTerminal::warnings.
 OpenedTerminal OpenOrRefuse(const std::string& path, const std::vector<std::filesystem::path>& lockDirectories,
-                            const std::filesystem::path& devRoot) {
+                            const std::filesystem::path& devRoot, std::vector<std::string>& warnings) {
   struct stat node {};
   if (::stat(path.c_str(), &node) != 0) return Failed(errno);
   // Before the open: opening a terminal can already disturb the line of the program that
   // holds it, and this program's own terminal must not change at all.
   if (std::optional<OpenedTerminal> refused = RefusalOfNode(node)) return *std::move(refused);
-  if (const auto lock = FindLiveLock(path, devRoot, lockDirectories)) return LockFileHold(*lock);
+  LockLook locks = FindLiveLock(path, devRoot, lockDirectories);
+  warnings = std::move(locks.warnings);
+  if (locks.live) return LockFileHold(*locks.live);
   const HolderSearch holders = FindOtherHolder(node.st_rdev);
   if (holders.holder) return HeldBy(Describe(*holders.holder), holders.holder->name);
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
@@ -185,7 +188,9 @@ bool ModemManagerMayHold(const OpenedTerminal& opened) {
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
                                        const std::vector<std::filesystem::path>& lockDirectories,
                                        const std::filesystem::path& devRoot) {
-  OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot);
+  std::vector<std::string> warnings;
+  OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot, warnings);
+  opened.warnings = std::move(warnings);
   opened.modemManagerMayHold = ModemManagerMayHold(opened);
   return opened;
 }

@@ -40,6 +40,9 @@ struct OpenedTerminal {
   bool holdersUnseen = false;                        // for kStaleMark: other users' processes could not be looked at
   bool markedExclusive = false;      // the port is in exclusive mode for this open, so its close lifts it
   std::optional<termios> savedLine;  // the line settings the port had, put back at close
+  // Whatever the open's outcome: a sentence for each thing met on the way that the user should
+  // know of (a lock file's name that is no lock file), without the program's name and escaped.
+  std::vector<std::string> warnings;
 };
 
 // Opens `path` non-blocking and exclusively, as Windows opens a serial port: an flock that
@@ -50,7 +53,8 @@ struct OpenedTerminal {
 //    /dev/ptmx, virtual consoles, /dev/tty) and this program's own terminal are refused, by
 //    device number, so a symlink does not hide them;
 //  - a live UUCP lock file in `lockDirectories` naming it (by names below `devRoot`; see
-//    uucp_lock.h), or another process that has it open (device_holders.h), makes it busy.
+//    uucp_lock.h), or another process that has it open (device_holders.h), makes it busy; a
+//    name there that is no regular file is no lock, and is named in the warnings.
 // A busy port is looked at once more: whether ModemManager runs (running_programs.h), whose
 // descriptors a user without root cannot see.
 // A port that another program has put in exclusive mode is busy for a user without root (the

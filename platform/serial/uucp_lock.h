@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,20 +21,45 @@ std::vector<std::filesystem::path> DefaultLockDirectories();
 // component ("LCK..3") when that differs. Empty when the device does not exist.
 std::vector<std::string> LockFileNames(const std::filesystem::path& device, const std::filesystem::path& devRoot);
 
-// The process number in a lock file: in the HDB form (ten ASCII characters, right-aligned,
-// then a newline; words after the number, as minicom writes them, are allowed) or the old
-// 4-byte binary form. nullopt when the file cannot be read or holds neither.
-std::optional<pid_t> LockFileOwner(const std::filesystem::path& lockFile);
+// What stands under a lock file's name. The lock directories are writable by every user, so
+// it may be anything: a FIFO would block an open for ever, a device would be acted on by one.
+// Only a regular file is read: looked at first without following a link, then opened without
+// blocking or following a link and checked again, since the name may be replaced in between,
+// and read up to kLongestLockFile bytes.
+struct LockFileContent {
+  // The process number it holds: in the HDB form (ten ASCII characters, right-aligned, then a
+  // newline; words after the number, as minicom writes them, are allowed) or the old 4-byte
+  // binary form. nullopt when there is no such file, it cannot be read, it is longer than any
+  // lock or it holds neither form.
+  std::optional<pid_t> owner;
+  // What the name is instead of a regular file ("a FIFO", "a symbolic link"); null when it is
+  // a regular file or there is nothing under the name.
+  const char* notAFile = nullptr;
+};
+
+// Both forms fit in far less; a longer file is no lock of either kind.
+inline constexpr std::size_t kLongestLockFile = 64;
+
+LockFileContent ReadLockFile(const std::filesystem::path& lockFile);
 
 struct LiveLock {
   std::filesystem::path file;
   pid_t owner;
 };
 
+struct LockLook {
+  std::optional<LiveLock> live;
+  // A sentence for each name of a lock that is no regular file, and is therefore no lock
+  // ("/run/lock/LCK..ttyUSB0 is a FIFO, not a lock file: it is ignored"); escaped for a
+  // terminal (EscapeForTerminal), without the program's name.
+  std::vector<std::string> warnings;
+};
+
 // The first lock of `device` in `directories` whose owner is running. A lock whose process
 // is gone is stale and ignored; so is one naming no process (0 or below: kill would ask about
-// a process group) or this very process (which writes none: its number was reused).
-std::optional<LiveLock> FindLiveLock(const std::filesystem::path& device, const std::filesystem::path& devRoot,
-                                     const std::vector<std::filesystem::path>& directories);
+// a process group) or this very process (which writes none: its number was reused). A name
+// that is no regular file is no lock either, and is named in the warnings.
+LockLook FindLiveLock(const std::filesystem::path& device, const std::filesystem::path& devRoot,
+                      const std::vector<std::filesystem::path>& directories);
 
 }  // namespace serial

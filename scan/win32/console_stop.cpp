@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "scan/program_info.h"
+#include "scan/second_stop.h"
 #include "scan/stop_signals.h"
 #include "scan/win32/utf8_console.h"
 
@@ -16,16 +17,17 @@ namespace {
 std::atomic<int> g_status{0};         // the exit status the first request asks for
 std::atomic<bool>* g_stop = nullptr;  // set once, before the handler is installed
 
-// A request to end; ends the program at once when another came before it.
+// A request to end. When another came before it, what the ports have gathered is written at
+// once and the program ends with the first request's status; Windows closes the ports with
+// the process. The console keeps its code page until the results are out.
 BOOL WINAPI OnConsoleControl(DWORD event) {
   const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   int first = 0;
   if (g_status.compare_exchange_strong(first, interrupt ? kExitInterrupted : kExitTerminated)) {
     g_stop->store(true);
-  } else if (interrupt) {
-    // The second Ctrl-C: the user will not wait. Windows closes the ports with the process.
+  } else if (WriteAtSecondStop()) {
     GiveConsoleBack();
-    TerminateProcess(GetCurrentProcess(), kExitInterrupted);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_status.load()));
   }
   // The console is going: the system ends the process as soon as this returns, so it returns
   // never; main's thread prints what was found and exits within the few seconds it is given.

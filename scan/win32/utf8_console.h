@@ -3,7 +3,7 @@
 // unchanged (binary mode: a line ends with a line feed alone, which the console shows as a new
 // line), and when either stream is a console, the console's output code page is 65001
 // (CP_UTF8) while the program runs and goes back to what it was when the program leaves,
-// whichever way it leaves: a return from main, or the end at once of a second Ctrl-C. A stream
+// whichever way it leaves: a return from main, or the end of a second stop request. A stream
 // that is a console is fully buffered (every writer of the program flushes what it wrote), so
 // a text reaches the console in one write: a console that decodes each write on its own
 // (Wine's) would otherwise see the two bytes of a Cyrillic letter apart.

@@ -35,12 +35,6 @@ PortTarget TargetOf(const std::string& name, serial::Mapping origin,
   return target;
 }
 
-// "COM3" in explanations; a port of another name by that name, escaped for a terminal.
-std::string PortNameOf(const PortTarget& target) {
-  if (target.com) return "COM" + std::to_string(*target.com);
-  return EscapeForTerminal(target.device.substr(sizeof kDevicePrefix - 1));
-}
-
 // Closes the port whichever way its scan ends.
 class OpenPort {
  public:
@@ -92,11 +86,17 @@ SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std
   return ports;
 }
 
+// "COM3" in explanations; a port of another name by that name, escaped for a terminal.
+std::string PortNameOf(const PortReport& port) {
+  if (port.com) return "COM" + std::to_string(*port.com);
+  return EscapeForTerminal(port.device.substr(sizeof kDevicePrefix - 1));
+}
+
 // Share mode 0: Windows gives a port to one handle at a time, so another program that has it
 // open makes the open fail, and none can open it while the scan has it.
 void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
                     const std::string& programName) {
-  const std::string portName = PortNameOf(target);
+  const std::string portName = PortNameOf(ReportOf(target));
   const auto open = [&] {
     return CreateFileA(target.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   };

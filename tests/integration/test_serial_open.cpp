@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include "tests/integration/serial_pty.h"
+#include "tests/support/fifo_rescue.h"
 
 namespace {
 
@@ -216,6 +217,27 @@ TEST_F(PtyTest, PortHeldByAnotherProcessIsRefusedUntilReleased) {
     }
     EXPECT_FALSE(Observer(path_).Exclusive()) << "a stale mark is lifted with the port's close";
   }
+}
+
+// A FIFO under the port's lock name, which any user can make in /run/lock, is no lock: the
+// window opens the port for every exchange without waiting on the FIFO, and says once a
+// search that it ignores it.
+TEST_F(PtyTest, FifoUnderTheLockNameIsNoLockAndIsNamedOnce) {
+  ASSERT_TRUE(NewLine());
+  const std::filesystem::path lockFile = lockDir_ / ("LCK.." + LockNameOf(path_));
+  const test_support::RescuedFifo fifo(lockFile);
+  ASSERT_TRUE(fifo.Made());
+  ::testing::internal::CaptureStderr();
+  for (int exchange = 0; exchange < 2; ++exchange) {
+    const HANDLE port = OpenCom1();
+    EXPECT_NE(port, INVALID_HANDLE_VALUE);
+    if (port != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(port));
+    }
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "instrument-search: warning: " + lockFile.string() + " is a FIFO, not a lock file: it is ignored\n");
+  EXPECT_FALSE(fifo.Rescued()) << "the open waited on the FIFO";
 }
 
 // On a pseudo-terminal TIOCEXCL outlives its holder, so a close that did not lift it would

@@ -6,9 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/serial/terminal_device.h"
@@ -16,6 +18,7 @@
 #include "scan/port_scan.h"
 #include "scan/port_worker.h"
 #include "tests/scan/scan_fixture.h"
+#include "tests/support/fifo_rescue.h"
 
 namespace {
 
@@ -166,6 +169,33 @@ TEST_F(PortScanLineTest, PortHeldByAnotherHolderIsBusyAndTheOthersAreSearched) {
   EXPECT_EQ(report.ports[1].status, PortStatus::kSearched);
   EXPECT_THAT(Findings(report.ports[1]), ElementsAre("error 1: 4 Данные не готовы."));
   EXPECT_THAT(simulator_->Requests(1), IsEmpty());
+}
+
+// Any user can make a FIFO under a port's lock name, where a plain open for reading waits for
+// ever. It is no lock: the port is searched, and the FIFO is named once.
+TEST_F(PortScanLineTest, FifoUnderALockNameIsNoLockAndIsNamed) {
+  ASSERT_TRUE(Simulate("address 1 error 4\n"));
+  std::string pattern = ::testing::TempDir() + "/scan-locks-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path lockDir = pattern;
+  std::string name = fs::path(simulator_->PathOf(1)).lexically_relative("/dev").string();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const fs::path lock = lockDir / ("LCK.." + name);
+  std::optional<test_support::RescuedFifo> fifo(std::in_place, lock);
+  ASSERT_TRUE(fifo->Made());
+
+  scan::ScanControl control;
+  const scan::ScanReport report = ScanTerminals(TargetsOf({1}), OptionsFor(0, 2), control, {"/dev", {lockDir}});
+  const bool rescued = fifo->Rescued();
+  fifo.reset();
+  fs::remove_all(lockDir);
+
+  EXPECT_FALSE(rescued) << "the scan waited on the FIFO";
+  ASSERT_EQ(report.ports.size(), 1u);
+  EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+  EXPECT_THAT(Findings(report.ports[0]), ElementsAre("error 1: 4 Данные не готовы."));
+  EXPECT_THAT(report.ports[0].warnings,
+              ElementsAre("instrument-scan: warning: " + lock.string() + " is a FIFO, not a lock file: it is ignored"));
 }
 
 // A short --timeout bounds only the wait for a reply's first byte. An instrument slower than

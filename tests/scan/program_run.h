@@ -29,10 +29,11 @@ struct ProgramRun {
 // the system refuses where root's would succeed; from a copy in the temporary folder, as the
 // build folder may lie where nobody cannot reach it. `terminal`, when given, is the terminal
 // the program is started in: its controlling terminal (in a session of its own) and its
-// standard input, as a user's shell would start it.
+// standard input, as a user's shell would start it. `environment` holds more variables for it,
+// "NAME=VALUE" each.
 inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std::string& portSetting,
                                  const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false,
-                                 const std::string& terminal = "") {
+                                 const std::string& terminal = "", const std::vector<std::string>& environment = {}) {
   std::string program = IS_SCAN_PROGRAM;
   if (asNobody) {
     const std::filesystem::path copy =
@@ -53,6 +54,7 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
       if (line < 0 || ::dup2(line, STDIN_FILENO) < 0) ::_exit(126);
     }
     ::setenv("INSTRUMENT_SEARCH_PORTS", portSetting.c_str(), 1);
+    for (const std::string& variable : environment) ::putenv(const_cast<char*>(variable.c_str()));
     std::vector<const char*> argv;
     if (asNobody) argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     argv.push_back(program.c_str());

@@ -337,26 +337,154 @@ TEST_F(ScanProgramTest, SignalStopsTheScanWithPartialResultsAndEveryPortClosed) 
   }
 }
 
-// A second Ctrl-C ends the program at once, by the signal, without its results; the marks it
-// set on its ports go with it all the same. A stop comes within a second even while a read
-// waits a whole minute.
-TEST_F(ScanProgramTest, SecondCtrlCEndsAtOnceAndLeavesNoMark) {
-  ASSERT_TRUE(Simulate("port 1\nport 2\n"));
-  const ProgramRun run =
-      RunScanProgram({"--timeout", "60000", "--format", "json"}, simulator_->PortMap(), [&](pid_t program) {
-        simulator_->WaitForRequests(1, 1, std::chrono::seconds(10));
-        simulator_->WaitForRequests(2, 1, std::chrono::seconds(10));
-        // Signals of a kind do not queue: the next Ctrl-C comes once the first has been taken,
-        // while the program closes down. The presses go on for two seconds, so that one lands in
-        // that while even when this machine is too busy to run the test for a tenth of a second.
-        for (int press = 0; press < 400; ++press) {
-          ::kill(program, SIGINT);
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
-  EXPECT_EQ(run.status, 130);
-  EXPECT_THAT(run.out, IsEmpty());
-  for (int com : {1, 2}) EXPECT_FALSE(IsMarkedExclusive(simulator_->PathOf(com))) << "COM" << com;
+// Whether the process has ended (a zombie until its parent waits for it) within `limit`; when
+// not, it is killed, so that a test that finds it hanging fails instead of waiting for ever.
+bool EndsWithin(pid_t program, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos || text.compare(nameEnd, 4, ") Z ") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(program, SIGKILL);
+  return false;
+}
+
+// The environment that makes the program's open of `path` never return (blocked_open.cpp).
+std::vector<std::string> OpenNeverReturns(const std::string& path) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  // The preloaded library comes before the sanitizer's runtime, which is fine for it.
+  const std::string asan =
+      std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0";
+  return {std::string("LD_PRELOAD=") + IS_BLOCKED_OPEN_LIBRARY, "IS_TEST_BLOCKED_OPEN=" + path, "ASAN_OPTIONS=" + asan};
+}
+
+// A second stop does not wait for the ports: it writes what they have gathered so far at once,
+// complete in its format, with every unfinished port stopped, lifts the marks and ends the
+// program with the first stop's status. Distinct signals never merge, so SIGHUP and SIGINT
+// sent together are two stops (taken in the order of their numbers when both wait, so they are
+// sent in that order). One of a kind is taken again once the first was taken: a port
+// whose open never returns keeps the program from ending after the first Ctrl-C, so the presses
+// go on until one lands as the second.
+TEST_F(ScanProgramTest, SecondStopWritesWhatWasGatheredAndEndsWithTheFirstStatus) {
+  struct Case {
+    const char* name;
+    std::vector<int> signals;  // sent one right after the other
+    bool pressedAgain;         // then the last one again every 10 ms, for two seconds
+    bool openNeverReturns;     // COM2's open never returns
+    int status;
+  } cases[] = {
+      {"SIGHUP and SIGINT together", {SIGHUP, SIGINT}, false, false, 129},
+      {"SIGINT and SIGTERM together, COM2 blocked in its open", {SIGINT, SIGTERM}, false, true, 130},
+      {"Ctrl-C again once the first was taken, COM2 blocked in its open", {SIGINT}, true, true, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate("port 1\npace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\nport 2\n"));
+    const std::vector<std::string> environment =
+        c.openNeverReturns ? OpenNeverReturns(simulator_->PathOf(2)) : std::vector<std::string>{};
+    bool ended = false;
+    // A minute for each silent address: the ports are in the middle of a read when the stops come.
+    const ProgramRun run = RunScanProgram(
+        {"--timeout", "60000", "--echo", "off", "--format", "json"}, simulator_->PortMap(),
+        [&](pid_t program) {
+          simulator_->WaitForRequests(1, 4, std::chrono::seconds(10));
+          for (const int signalNumber : c.signals) ::kill(program, signalNumber);
+          for (int press = 0; c.pressedAgain && press < 200; ++press) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(program, c.signals.back());
+          }
+          ended = EndsWithin(program, std::chrono::seconds(10));
+        },
+        false, "", environment);
+    EXPECT_TRUE(ended) << "the program waited for its ports";
+    EXPECT_EQ(run.status, c.status) << run.err;
+    ASSERT_TRUE(Json::accept(run.out)) << "standard output: " << run.out;
+    const Json document = Json::parse(run.out);
+    ASSERT_EQ(document["ports"].size(), 2u);
+    EXPECT_EQ(document["ports"][0]["status"], "stopped");
+    EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
+    EXPECT_EQ(document["ports"][1]["status"], "stopped");
+    EXPECT_THAT(run.err, HasSubstr("instrument-scan: COM2 (" + simulator_->PathOf(2) + ") stopped after 0 of 256"));
+    for (int com : {1, 2}) EXPECT_FALSE(IsMarkedExclusive(simulator_->PathOf(com))) << "COM" << com;
+  }
+}
+
+// A tmux server of the test's own, without any configuration file; ended with the object.
+class TmuxServer {
+ public:
+  TmuxServer() {
+    std::string pattern = ::testing::TempDir() + "/scan-tmux-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+  }
+  ~TmuxServer() {
+    Run({"kill-server"});
+    std::filesystem::remove_all(folder_);
+  }
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  // tmux with `args`; true when it succeeded.
+  bool Run(const std::vector<std::string>& args) const {
+    const std::string socket = (folder_ / "tmux").string();
+    std::vector<const char*> argv = {"tmux", "-f", "/dev/null", "-S", socket.c_str()};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+      ::_exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The text of `file` once it holds a whole JSON document, or what it held after `limit`.
+std::string WholeJsonIn(const std::filesystem::path& file, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string text;
+  do {
+    std::ifstream in(file);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (Json::accept(text)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return text;
+}
+
+// The terminal closed under a scan whose results go to a file: the shell in it passes its
+// SIGHUP on to the scan, and the kernel sends the scan another as the shell ends, either of
+// which may come while the other is taken. Whichever way they come, the file holds the whole
+// document. Several rounds, since the two come at a moment of their own.
+TEST_F(ScanProgramTest, TerminalClosedUnderTheScanLeavesTheWholeResultsInTheFile) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(Simulate("pace instant\naddress 0 name ZRN101 date 150303 maker VELTRA\n"));
+    const TmuxServer tmux;
+    const std::filesystem::path found = tmux.Folder() / "found.json";
+    ASSERT_TRUE(tmux.Run({"new-session", "-d", "-x", "80", "-y", "24", "env HISTFILE= bash --norc --noprofile -i"}))
+        << "tmux did not start (scripts/setup test installs it)";
+    const std::string command = "INSTRUMENT_SEARCH_PORTS='" + simulator_->PortMap() + "' " + IS_SCAN_PROGRAM +
+                                " --timeout 60000 --echo off --format json > " + found.string();
+    ASSERT_TRUE(tmux.Run({"send-keys", "-l", command}));
+    ASSERT_TRUE(tmux.Run({"send-keys", "Enter"}));
+    ASSERT_TRUE(simulator_->WaitForRequests(1, 4, std::chrono::seconds(20))) << "the scan did not start";
+    ASSERT_TRUE(tmux.Run({"kill-server"}));
+
+    const std::string text = WholeJsonIn(found, std::chrono::seconds(15));
+    ASSERT_TRUE(Json::accept(text)) << "the file holds: " << text;
+    const Json document = Json::parse(text);
+    ASSERT_EQ(document["ports"].size(), 1u);
+    EXPECT_EQ(document["ports"][0]["status"], "stopped");
+    EXPECT_EQ(document["ports"][0]["instruments"][0]["name"], "ВАРНИСТ ЗРН-101");
+  }
 }
 
 TEST_F(ScanProgramTest, StopDuringAMinuteLongReadEndsWithinASecond) {

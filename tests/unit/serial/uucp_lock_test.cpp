@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fifo_rescue.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // A temporary folder holding a fake /dev and a lock directory, removed afterwards.
@@ -91,15 +94,20 @@ const OwnerCase kOwners[] = {
     {"words without a number", "locked by me\n", std::nullopt},
     {"a number run into other text", "4242abc\n", std::nullopt},
     {"a file far longer than a lock", std::string(300, '7'), std::nullopt},
+    {"a number with words that run past any lock", "      4242 " + std::string(60, 'x') + "\n", std::nullopt},
 };
 
 TEST_F(LockTree, OwnerIsReadInEitherForm) {
   for (const OwnerCase& c : kOwners) {
     SCOPED_TRACE(c.name);
     WriteLock("LCK..ttyUSB0", c.content);
-    EXPECT_EQ(serial::LockFileOwner(Locks() / "LCK..ttyUSB0"), c.expected);
+    const serial::LockFileContent content = serial::ReadLockFile(Locks() / "LCK..ttyUSB0");
+    EXPECT_EQ(content.owner, c.expected);
+    EXPECT_EQ(content.notAFile, nullptr);
   }
-  EXPECT_EQ(serial::LockFileOwner(Locks() / "LCK..absent"), std::nullopt);
+  const serial::LockFileContent absent = serial::ReadLockFile(Locks() / "LCK..absent");
+  EXPECT_EQ(absent.owner, std::nullopt);
+  EXPECT_EQ(absent.notAFile, nullptr);
 }
 
 // A child process that lives until the object goes, or that has already ended.
@@ -197,12 +205,63 @@ TEST_F(LockTree, OnlyALockWhoseProcessRunsHoldsThePort) {
     const std::string number = std::to_string(owner);
     WriteLock(c.lockName, c.binary ? Binary(owner) : std::string(10 - number.size(), ' ') + number + "\n");
 
-    const auto lock = serial::FindLiveLock(Dev() / "pts/3", Dev(), {root_ / "nowhere", Locks()});
+    const auto lock = serial::FindLiveLock(Dev() / "pts/3", Dev(), {root_ / "nowhere", Locks()}).live;
     ASSERT_EQ(lock.has_value(), c.holds);
     if (lock) {
       EXPECT_EQ(lock->file, Locks() / c.lockName);
       EXPECT_EQ(lock->owner, owner);
     }
+  }
+}
+
+// Every user may write in the lock directories, so under a lock's name there may be anything.
+// What is no regular file is no lock, whatever it would give if read (a link to another
+// process's lock, a FIFO that blocks a plain open for ever), and it is named once, even when two
+// of the directories are one folder (/var/lock a link to /run/lock).
+struct NotAFileCase {
+  const char* name;
+  const char* device;  // below the fake /dev
+  const char* kind;
+  std::string shownName;  // the lock's name as the warning shows it
+};
+
+const NotAFileCase kNotFiles[] = {
+    {"a FIFO", "ttyUSB0", "a FIFO", "LCK..ttyUSB0"},
+    {"a directory", "ttyUSB0", "a directory", "LCK..ttyUSB0"},
+    {"a link to a running process's lock", "ttyUSB0", "a symbolic link", "LCK..ttyUSB0"},
+    {"a FIFO whose name holds an escape", "tty\x1b[2J", "a FIFO", "LCK..tty\\x1B[2J"},
+};
+
+TEST_F(LockTree, NameThatIsNoRegularFileIsNoLockAndIsNamedOnce) {
+  const Process running(Process::State::kRunning);
+  const std::string number = std::to_string(running.Pid());
+  WriteLock("elsewhere", std::string(10 - number.size(), ' ') + number + "\n");
+  fs::create_directory_symlink(Locks(), root_ / "lock-by-another-name");
+  for (const NotAFileCase& c : kNotFiles) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(Dev() / c.device) << "";
+    const fs::path lock = Locks() / ("LCK.." + fs::path(c.device).filename().string());
+    std::optional<test_support::RescuedFifo> fifo;
+    if (std::string(c.kind) == "a FIFO") {
+      fifo.emplace(lock);
+      ASSERT_TRUE(fifo->Made());
+    } else if (std::string(c.kind) == "a directory") {
+      fs::create_directory(lock);
+    } else {
+      fs::create_symlink(Locks() / "elsewhere", lock);
+    }
+
+    const serial::LockLook look =
+        serial::FindLiveLock(Dev() / c.device, Dev(), {Locks(), root_ / "lock-by-another-name"});
+    EXPECT_FALSE(look.live.has_value());
+    EXPECT_THAT(look.warnings,
+                ElementsAre((Locks() / c.shownName).string() + " is " + c.kind + ", not a lock file: it is ignored"));
+    EXPECT_STREQ(serial::ReadLockFile(lock).notAFile, c.kind);
+    if (fifo) {
+      EXPECT_FALSE(fifo->Rescued()) << "the FIFO was opened as a file and waited on";
+    }
+    fifo.reset();
+    fs::remove_all(lock);
   }
 }
 

@@ -1,0 +1,101 @@
+#include "scan/scan_output.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include "platform/serial/stderr_line.h"
+#include "scan/port_outcome.h"
+#include "scan/program_info.h"
+#include "scan/report_format.h"
+#include "scan/standard_streams.h"
+#include "scan/stop_signals.h"
+#include "scan/system_ports.h"
+
+namespace scan {
+
+namespace {
+
+// The other writer has the results and ends the program once they are out.
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// A port its thread has not finished: what it had shown, stopped there.
+PortReport StoppedHere(PortReport port, const std::string& programName, int total) {
+  SetOutcome(port, StoppedPort(programName, PortNameOf(port), port.addressesDone, total));
+  return port;
+}
+
+}  // namespace
+
+ScanOutput::ScanOutput(const ScanOptions& options, const ScanControl& control, std::string programName)
+    : options_(options), control_(control), programName_(std::move(programName)) {}
+
+void ScanOutput::ShowProgress(int total) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!claimed_) progress_.emplace(programName_, control_, total);
+}
+
+void ScanOutput::NoteProblems(std::vector<std::string> problems) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  problems_ = std::move(problems);
+}
+
+int ScanOutput::WriteAtEnd(ScanReport report) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!Claim()) {
+    lock.unlock();
+    WaitForTheEnd();
+  }
+  report.problems = problems_;
+  const bool written = Write(report);
+  if (const int stopped = StatusAfterStop()) return stopped;
+  return written ? ScanExitStatus(report) : kExitUsage;
+}
+
+bool ScanOutput::WriteGathered() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!Claim()) return false;
+  const int total = static_cast<int>(options_.addresses.size());
+  ScanReport report;
+  for (const GatheredResults::Port& port : control_.gathered.Copy()) {
+    report.ports.push_back(port.finished ? port.report : StoppedHere(port.report, programName_, total));
+  }
+  report.problems = problems_;
+  report.elapsedMs = control_.gathered.Elapsed().count();
+  Write(report);
+  return true;
+}
+
+bool ScanOutput::Claim() {
+  if (claimed_) return false;
+  claimed_ = true;
+  progress_.reset();
+  return true;
+}
+
+bool ScanOutput::Write(const ScanReport& report) const {
+  // Standard output and standard error on one terminal: the table's reasons are already there.
+  const bool reasonsInTheTable = options_.format == OutputFormat::kTable && StdoutAndStderrShareATerminal();
+  for (const PortReport& port : report.ports) {
+    for (const std::string& warning : port.warnings) serial::WriteStderrLine(warning);
+    if (port.status != PortStatus::kSearched && !reasonsInTheTable) serial::WriteStderrLine(port.reason);
+  }
+  return WriteResults(FormatReport(report, options_.format));
+}
+
+bool WriteResults(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (written) return true;
+  const int error = errno != 0 ? errno : EIO;
+  serial::WriteStderrLine(std::string(kProgramName) +
+                          ": the results could not be written to standard output: " + std::strerror(error));
+  return false;
+}
+
+}  // namespace scan
