@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/classlib/control_text.h"
+#include "platform/classlib/focus_handover.h"
 #include "platform/classlib/wide_text.h"
 #include "platform/classlib/winapp.h"
 
@@ -37,7 +39,7 @@ void Forget(const CWnd* object) {
 
 LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* object = CWnd::FromHandlePermanent(window);
-  if (!object) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (!object) return ::DefWindowProcW(window, message, wParam, lParam);
   const LRESULT result = object->WindowProc(message, wParam, lParam);
   if (message == WM_NCDESTROY) object->OnNcDestroy();
   return result;
@@ -70,8 +72,10 @@ BOOL CWnd::SubclassWindow(HWND handle) {
   if (m_hWnd || !::IsWindow(handle) || Lookup(handle)) return FALSE;
   m_hWnd = handle;
   Handles().objects.emplace_back(handle, this);
+  // Set by the wide call, the procedure keeps the window a Unicode one: its texts reach screen
+  // readers as they are, not through the system's code page.
   m_pfnSuper =
-      reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
   return TRUE;
 }
 
@@ -89,10 +93,13 @@ void CWnd::OnNcDestroy() {
 
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
 
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (!enable) HandOverFocusBeforeDisabling(m_hWnd);
+  return ::EnableWindow(m_hWnd, enable);
+}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::SendMessageA(m_hWnd, message, wParam, lParam);
+  return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC callback) {
@@ -169,8 +176,8 @@ BOOL CWnd::OnHelpKey() {
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_pfnSuper) return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-  return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+  if (m_pfnSuper) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CMenu::RemoveMenu(UINT item, UINT flags) { return ::RemoveMenu(m_hMenu, item, flags); }
@@ -187,6 +194,6 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
   if (pDX->m_bSaveAndValidate) {
     control->GetWindowText(value);
   } else {
-    control->SetWindowText(value);
+    ShowControlText(control->m_hWnd, value.Bytes());
   }
 }

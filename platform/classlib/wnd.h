@@ -22,7 +22,8 @@ LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Drops the temporary objects of windows that are gone.
 void AfxDropTemporaryObjects();
 
-// Exchanges the whole text of control `id`, zero bytes included.
+// Exchanges the whole text of control `id`, zero bytes included (the window shows none). Toward
+// an edit control, a text that extends what it shows is appended (control_text.h).
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
 
 class CMenu {
@@ -57,6 +58,7 @@ class CWnd : public CCmdTarget {
   BOOL SubclassWindow(HWND window);
 
   CWnd* GetDlgItem(int id) const;
+  // Before the control that has the focus is disabled, the focus moves on (focus_handover.h).
   BOOL EnableWindow(BOOL enable = TRUE);
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC callback);

@@ -1,5 +1,5 @@
-// The UTF-16 calls. The layer's windows keep their texts in code page 1251, so these convert
-// at the call and otherwise do what their code page twins do.
+// The UTF-16 calls. The layer's windows keep their texts in code page 1251, so the text calls
+// convert at the call; the procedure calls pass messages on as their code page twins do.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -43,3 +43,17 @@ int GetWindowTextLengthW(HWND window) { return GetWindowTextLengthA(window); }
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {
   return AppendMenuA(menu, flags, id, text ? Cp1251Of(text).c_str() : nullptr);
 }
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(window, message, wParam, lParam);
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(procedure, window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) { return SetWindowLongPtrA(window, index, value); }

@@ -194,6 +194,16 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // does not have. Setting returns the previous value.
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// The wide twins of the procedure calls. On Windows a procedure set with SetWindowLongPtrW makes
+// a Unicode window, and the system converts the texts of messages between the two kinds. Here
+// every window keeps code page 1251 and its messages carry their texts (WM_SETTEXT, WM_GETTEXT)
+// in it whichever call sends them, so these do what their A twins do; texts are converted at
+// the text calls (SetWindowTextW, GetWindowTextW, AppendMenuW), where the class library gives
+// and takes them.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 // Builds dialog `templateName` of `module` (MAKEINTRESOURCEA of its number) and its controls,
 // sends WM_INITDIALOG with `initParam` to it (a nonzero result gives the focus to the first
 // tab stop) and runs it modally until EndDialog; `owner` is disabled meanwhile. The window is

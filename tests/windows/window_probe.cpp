@@ -1,6 +1,8 @@
 // Reads the state of another program's dialog for the Windows window tests, the way a screen
 // reader would: through messages to its windows, never through the program's memory.
 //   window_probe shown TITLE          exit 0 when a visible window has the caption TITLE
+//   window_probe caption TITLE        that window's caption as its procedure gives it (WM_GETTEXT
+//                                     in UTF-16), as UTF-8
 //   window_probe text TITLE ID        the text of control ID, as UTF-8
 //   window_probe enabled TITLE ID     1 when control ID is enabled, else 0
 //   window_probe progress TITLE ID    the position of progress bar ID
@@ -44,7 +46,7 @@ void Print(const std::string& bytes) {
 }
 
 int Usage() {
-  std::fputs("usage: window_probe shown TITLE | text|enabled|progress|centre TITLE ID\n", stderr);
+  std::fputs("usage: window_probe shown|caption TITLE | text|enabled|progress|centre TITLE ID\n", stderr);
   return 2;
 }
 
@@ -57,6 +59,11 @@ int main() {
   const std::wstring command = args[1];
   HWND dialog = FindWindowW(nullptr, args[2]);
   if (command == L"shown") return dialog && IsWindowVisible(dialog) ? 0 : 1;
+  if (command == L"caption") {
+    if (!dialog) return 1;
+    Print(Utf8Of(TextOf(dialog)) + "\n");
+    return 0;
+  }
   if (count < 4) return Usage();
   HWND control = dialog ? GetDlgItem(dialog, _wtoi(args[3])) : nullptr;
   if (!control) return 1;
