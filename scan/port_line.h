@@ -64,6 +64,11 @@ class PortLine final : public CParameterSource {
   const std::set<int>& LateAnswers() const { return lateAnswers_; }
   // ...and those that came since the last call, in the order they came.
   std::vector<int> TakeNewLateAnswers();
+  // After the last address: no next read will take what still comes, so the line is read
+  // until LINK_READ_TOTAL_MS after the latest request, as long as the window's read would have
+  // waited for its reply to begin; whole frames that come meanwhile are late answers. False
+  // when a fault or a stop cut the wait short.
+  bool AwaitLateAnswers();
 
   // Whether the line is known to echo, and known at all: with kOn and kOff from the start, with
   // kAuto once the first read of the second address asked has been made (or of the first, when
@@ -83,7 +88,7 @@ class PortLine final : public CParameterSource {
   enum class LineEcho { kUnknown, kEchoes, kPlain };
 
   bool SendRequest(int address, int param);
-  bool TakeStrayInput();
+  bool TakeStrayInput(std::chrono::steady_clock::time_point waitUntil);
   bool ReceiveReply(int address);
   bool IsRequestCopy(int count) const;
   void JudgeEcho(int address, bool beganWithRequest);
@@ -95,6 +100,7 @@ class PortLine final : public CParameterSource {
   PortIo& io_;
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
+  std::chrono::steady_clock::time_point latestRequest_{};
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];

@@ -191,6 +191,40 @@ TEST_F(PortScanLineTest, InstrumentsSlowerThanAShortTimeoutAreFoundWhole) {
   }
 }
 
+// No later read takes a reply that comes after the last address's read has ended: the port
+// waits for it as long as the window's read would have, and asks its address again.
+TEST_F(PortScanLineTest, LateAnswersOfTheLastAddressesAreNotLost) {
+  struct Case {
+    const char* name;
+    std::string scenario;
+    std::vector<int> addresses;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {.name = "the only address",
+       .scenario = "delay 70\naddress 5 name ZRN101\n",
+       .addresses = {5},
+       .findings = {"instrument 5: ВАРНИСТ ЗРН-101 |  | ", "late 5"}},
+      {.name = "the first and the last of a range",
+       .scenario = "delay 70\naddress 250 name ZRN101\naddress 255 name PVT205\n",
+       .addresses = {250, 251, 252, 253, 254, 255},
+       .findings = {"instrument 250: ВАРНИСТ ЗРН-101 |  | ", "instrument 255: ВАРНИСТ ПВТ-205 |  | ", "late 250",
+                    "late 255"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate(c.scenario));
+    scan::ScanOptions options;
+    options.addresses = c.addresses;
+    options.timeoutMs = 40;
+    scan::ScanControl control;
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
+    ASSERT_EQ(report.ports.size(), 1u);
+    EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(c.findings));
+    EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+  }
+}
+
 // A frame that another address sends into a read is that address's late answer; an address
 // already asked is asked again, an address never asked is only named.
 TEST_F(PortScanLineTest, LateFramesAreNamedAndAskedAgain) {
