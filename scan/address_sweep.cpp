@@ -88,11 +88,12 @@ void AddressSweep::Settle(int address, const Identity& identity) {
 }
 
 // On an echoing line the held address's reads were right; on a plain one its first frame was
-// its reply and not an echo, so it is asked again as the line is.
+// its reply and not an echo, so it is asked again as the line is. On a line that could not be
+// told they stand too: asked again, the request's own bytes would pass for an instrument.
 void AddressSweep::SettleHeld() {
   if (!held_) return;
   const HeldResult held = *std::exchange(held_, std::nullopt);
-  if (line_.Echoes()) return Record(held.address, held.identity);
+  if (line_.Echoes() || line_.UndecidedAddress()) return Record(held.address, held.identity);
   const Identity identity = Ask(held.address, std::chrono::milliseconds(options_.timeoutMs));
   if (!CutShort()) Record(held.address, identity);
 }

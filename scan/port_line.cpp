@@ -65,7 +65,12 @@ bool PortLine::AwaitLateAnswers() {
 }
 
 void PortLine::EndEchoProbe(bool replyFollowedCopy) {
-  if (!EchoKnown()) echo_ = replyFollowedCopy ? LineEcho::kEchoes : LineEcho::kPlain;
+  if (EchoKnown()) return;
+  if (replyFollowedCopy) {
+    echo_ = LineEcho::kEchoes;
+  } else {
+    echo_ = heldAddress_ < 0 ? LineEcho::kPlain : LineEcho::kUndecided;
+  }
 }
 
 // The reply then starts the buffer as it starts the window's freshly opened port.

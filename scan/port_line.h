@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,17 +76,23 @@ class PortLine final : public CParameterSource {
   // it did not begin with its request, or after EndEchoProbe).
   bool Echoes() const { return echo_ == LineEcho::kEchoes; }
   bool EchoKnown() const { return echo_ != LineEcho::kUnknown; }
+  // The probe ended without telling: the held address, returned here, read back nothing but
+  // its request, which an echoing line returns in front of a silent address and an instrument
+  // on a plain line may send as its reply.
+  std::optional<int> UndecidedAddress() const {
+    return echo_ == LineEcho::kUndecided ? std::optional<int>(heldAddress_) : std::nullopt;
+  }
   // The address whose reads are taken as an echoing line's while it is not known whether the
   // line echoes: its results hold only if it does. Asked again on a plain line, it answers
   // as the line is.
   bool Holds(int address) const { return echo_ == LineEcho::kUnknown && heldAddress_ == address; }
   // No second address will be asked: a line not known to echo is taken as echoing when a
-  // reply followed the request's copy in the held address's reads, else as plain, where a
-  // reply that equals its request is an instrument's.
+  // reply followed the request's copy in the held address's reads; when none did, it stays
+  // undecided (UndecidedAddress). A line that no read has probed yet is taken as plain.
   void EndEchoProbe(bool replyFollowedCopy);
 
  private:
-  enum class LineEcho { kUnknown, kEchoes, kPlain };
+  enum class LineEcho { kUnknown, kEchoes, kPlain, kUndecided };
 
   bool SendRequest(int address, int param);
   bool TakeStrayInput(std::chrono::steady_clock::time_point waitUntil);

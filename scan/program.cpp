@@ -70,6 +70,7 @@ int Scan(const ScanOptions& options, ScanControl& control) {
   const bool reasonsInTheTable = options.format == OutputFormat::kTable && StdoutAndStderrShareATerminal();
   for (const PortReport& port : report.ports) {
     if (port.status != PortStatus::kSearched && !reasonsInTheTable) serial::WriteStderrLine(port.reason);
+    for (const std::string& warning : port.warnings) serial::WriteStderrLine(warning);
   }
   const bool written = WriteResults(FormatReport(report, options.format));
   if (const int stopped = StatusAfterStop()) return stopped;

@@ -52,6 +52,8 @@ struct PortReport {
   std::vector<int> lateAnswers;              // addresses whose frame arrived after their read had ended
   int addressesDone = 0;                     // addresses asked so far
   bool echo = false;                         // the port was read as one that returns each request first
+  bool echoUndecided = false;                // --echo auto could not tell whether the port echoes
+  std::vector<std::string> warnings;         // for standard error: what the results alone do not say
 };
 
 // One address of a port that answered: an instrument or an error, exactly one of the two.

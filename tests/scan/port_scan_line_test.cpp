@@ -312,7 +312,9 @@ TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
 
 // A line that returns each request before the reply (a two-wire adapter's echo) shows exactly
 // its instruments: none at a silent address, no bad frame, nothing late. A line that does not
-// echo keeps an instrument whose reply equals its request, at the first address too.
+// echo keeps an instrument whose reply equals its request, at the first address too. A single
+// address that reads back only its request cannot tell the two apart: the port says it could
+// not, and the request's own bytes make no instrument.
 TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
   constexpr const char* kInstruments =
       "address 0 name ZRN101 date 150303 maker VELTRA\n"
@@ -328,6 +330,7 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
     std::vector<int> addresses;
     std::vector<std::string> findings;
     bool echoes;
+    bool undecided = false;
   };
   const Case cases[] = {
       {.name = "echoing line, auto",
@@ -360,9 +363,23 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
        .addresses = {0, 1, 2, 3},
        .findings = {"instrument 0:  |  | ", "instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""},
        .echoes = false},
+      {.name = "one silent address on an echoing line, auto",
+       .scenario = "echo\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {},
+       .echoes = false,
+       .undecided = true},
       {.name = "one address on a plain line, replying with its own request, auto",
        .scenario = "address 5 text \"\"\n",
        .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {},
+       .echoes = false,
+       .undecided = true},
+      {.name = "one address on a plain line, replying with its own request, off",
+       .scenario = "address 5 text \"\"\n",
+       .echo = scan::EchoMode::kOff,
        .addresses = {5},
        .findings = {"instrument 5:  |  | "},
        .echoes = false},
@@ -379,6 +396,8 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
     EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
     EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(c.findings));
     EXPECT_EQ(report.ports[0].echo, c.echoes);
+    EXPECT_EQ(report.ports[0].echoUndecided, c.undecided);
+    EXPECT_EQ(report.ports[0].warnings.size(), c.undecided ? 1u : 0u);
     EXPECT_EQ(control.instrumentsFound.load(), static_cast<int>(report.ports[0].instruments.size()));
   }
 }
