@@ -48,6 +48,25 @@ TEST_F(ScanPortHoldersTest, PortAnotherProgramHasOpenIsBusyAndNamed) {
   EXPECT_TRUE(simulator_->Requests(1).empty()) << "nothing reached the line cat reads";
 }
 
+// Two COM names of the map that lead to one device: the scan is no other program holding it.
+// It searches the device once, under the first name, and says why the second has no row.
+TEST_F(ScanPortHoldersTest, DeviceTheMapNamesTwiceIsSearchedOnce) {
+  ASSERT_TRUE(Simulate("pace instant\naddress 5 name ZRN101 date 150303 maker VELTRA\n"));
+  const std::string path = simulator_->PathOf(1);
+  const ProgramRun run =
+      RunScanProgram({"--addresses", "5", "--format", "json"}, "COM1=" + path + " COM2=" + path + " COM3=" + path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Json document = Json::parse(run.out);
+  ASSERT_EQ(document["ports"].size(), 1u) << run.out;
+  EXPECT_EQ(document["ports"][0]["port"], "COM1");
+  EXPECT_EQ(document["ports"][0]["status"], "searched");
+  EXPECT_EQ(run.err, "instrument-scan: warning: COM2 (" + path + ") leads to the same device as COM1 (" + path +
+                         "); it is searched once, as COM1\n"
+                         "instrument-scan: warning: COM3 (" +
+                         path + ") leads to the same device as COM1 (" + path + "); it is searched once, as COM1\n");
+  EXPECT_EQ(simulator_->Requests(1).size(), 3u) << "name, date and maker asked once";
+}
+
 // A pseudo-terminal standing for the user's own: the program is started in it.
 class UsersTerminal {
  public:
