@@ -42,13 +42,25 @@ AddressSweep::AddressSweep(PortReport& report, PortLine& line, const ScanOptions
     : report_(report), line_(line), options_(options), control_(control) {}
 
 SweepEnd AddressSweep::Run() {
+  SweepEnd end;
+  // A reply still on its way after the last address is a late answer like any other.
+  if (AskEveryAddress(end) && line_.AwaitLateAnswers()) AskLateAgain(line_.TakeNewLateAnswers());
+  // The held address's reads were made as if the line echoed: anything but silence followed the copy.
+  line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
+  if (!CutShort()) SettleHeld();
+  report_.lateAnswers.assign(line_.LateAnswers().begin(), line_.LateAnswers().end());
+  return end;
+}
+
+// True when every address was asked to its end; false after a stop, a fault of the line or a
+// noisy line, which `end` then tells.
+bool AddressSweep::AskEveryAddress(SweepEnd& end) {
   const std::chrono::milliseconds wait(options_.timeoutMs);
   NoiseRun noise;
-  SweepEnd end;
   for (int address : options_.addresses) {
-    if (control_.stop.load()) break;
+    if (control_.stop.load()) return false;
     const Identity identity = Ask(address, wait);
-    if (CutShort()) break;
+    if (CutShort()) return false;
     Settle(address, identity);
     asked_.insert(address);
     ++report_.addressesDone;
@@ -59,15 +71,11 @@ SweepEnd AddressSweep::Run() {
     if (noise.Reached()) {
       end = {true, noise.Addresses()};
       DropResults(end.noiseAddresses);  // what the noise made of them is no instrument's
-      break;
+      return false;
     }
-    if (!AskLateAgain(std::move(late))) break;
+    if (!AskLateAgain(std::move(late))) return false;
   }
-  // The held address's reads were made as if the line echoed: anything but silence followed the copy.
-  line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
-  if (!CutShort()) SettleHeld();
-  report_.lateAnswers.assign(line_.LateAnswers().begin(), line_.LateAnswers().end());
-  return end;
+  return true;
 }
 
 // An address the line holds keeps its result back until the line has shown whether it echoes.
@@ -81,11 +89,12 @@ void AddressSweep::Settle(int address, const Identity& identity) {
 }
 
 // On an echoing line the held address's reads were right; on a plain one its first frame was
-// its reply and not an echo, so it is asked again as the line is.
+// its reply and not an echo, so it is asked again as the line is. On a line that could not be
+// told they stand too: asked again, the request's own bytes would pass for an instrument.
 void AddressSweep::SettleHeld() {
   if (!held_) return;
   const HeldResult held = *std::exchange(held_, std::nullopt);
-  if (line_.Echoes()) return Record(held.address, held.identity);
+  if (line_.Echoes() || line_.UndecidedAddress()) return Record(held.address, held.identity);
   const Identity identity = Ask(held.address, std::chrono::milliseconds(options_.timeoutMs));
   if (!CutShort()) Record(held.address, identity);
 }

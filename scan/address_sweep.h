@@ -1,10 +1,12 @@
 // The addresses of one open port, asked in order with the window's identification. An address
 // whose frame came after its own read had ended (a slow instrument) is asked again at once with
-// a read that waits long enough for it, before the port's results are final. A line that
-// carries only data that is no frame (another device, another speed) is given up after
-// kNoiseLimit addresses in a row, keeping what was found before. While the line has not shown
-// whether it echoes, the address it holds (PortLine::Holds) keeps its result back: the result
-// stands once the line proves to echo; on a plain line the address is asked again.
+// a read that waits long enough for it, before the port's results are final; after the last
+// address the line is read as long as a reply to it may still begin, so the last addresses'
+// late answers are not lost. A line that carries only data that is no frame (another device,
+// another speed) is given up after kNoiseLimit addresses in a row, keeping what was found
+// before. While the line has not shown whether it echoes, the address it holds
+// (PortLine::Holds) keeps its result back: the result stands once the line proves to echo, or
+// when it cannot be told; on a plain line the address is asked again.
 #pragma once
 
 #include <optional>
@@ -50,6 +52,7 @@ class AddressSweep {
     Identity identity;
   };
 
+  bool AskEveryAddress(SweepEnd& end);
   void Settle(int address, const Identity& identity);
   void SettleHeld();
   bool AskLateAgain(std::vector<int> late);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/serial/com_name.h"
 #include "platform/serial/missing_ports.h"
 #include "platform/serial/port_map.h"
+#include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
 #include "scan/port_list.h"
 #include "scan/system_ports.h"
@@ -29,11 +31,20 @@ bool PortsComeFromTheMap(const std::vector<std::string>& requested) {
          });
 }
 
+// The whole map is searched by device: a device that two COM names lead to is one port.
+void WarnOfSharedDevices(const serial::PortMap& map, const std::string& programName) {
+  for (const serial::SharedDevice& shared : serial::SharedDevices(map)) {
+    serial::WriteStderrLine(programName + ": warning: " + serial::DescribeSharedDevice(shared, map) +
+                            "; it is searched once, as COM" + std::to_string(shared.firstCom));
+  }
+}
+
 // The COM port map as the window builds it, its warnings and advice said in our own name. The
 // advice on an empty map (plug in an adapter, ...) is for a scan that takes its ports from it.
 serial::PortMap LoadPortMap(const std::vector<std::string>& requested, const std::string& programName) {
   const serial::PortMap map = serial::BuildPortMap(PortSetting(), "/sys", "/dev");
   for (const std::string& warning : map.warnings) serial::WriteStderrLine(programName + ": warning: " + warning);
+  if (requested.empty()) WarnOfSharedDevices(map, programName);
   if (!PortsComeFromTheMap(requested)) return map;
   if (const auto advice = serial::AdviceForEmptyMap(map, programName)) serial::WriteStderrLine(*advice);
   return map;

@@ -1,10 +1,24 @@
 #include "scan/open_port_scan.h"
 
+#include <optional>
+#include <string>
+
 #include "scan/address_sweep.h"
 #include "scan/port_line.h"
 #include "scan/port_outcome.h"
 
 namespace scan {
+
+namespace {
+
+std::string EchoUndecidedWarning(const std::string& programName, const std::string& portName, int address) {
+  return programName + ": warning: " + portName + ": whether the line echoes cannot be told from address " +
+         std::to_string(address) +
+         " alone: its reads brought back only its own request, which an echoing line returns and an instrument may "
+         "also send as its reply, so no instrument is reported there; name the mode with --echo on or --echo off";
+}
+
+}  // namespace
 
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
                   ScanControl& control, const std::string& programName) {
@@ -18,6 +32,11 @@ void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, c
     SetOutcome(report, FailedLine(programName, portName, line, report.addressesDone, total));
   } else if (report.addressesDone < total) {
     SetOutcome(report, StoppedPort(programName, portName, report.addressesDone, total));
+  }
+  const std::optional<int> undecided = line.UndecidedAddress();
+  if (undecided && report.status == PortStatus::kSearched) {
+    report.echoUndecided = true;
+    report.warnings.push_back(EchoUndecidedWarning(programName, portName, *undecided));
   }
 }
 

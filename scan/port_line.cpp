@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "protocol/frame_rules.h"
+#include "protocol/line_settings.h"
 #include "scan/frame_reader.h"
 
 namespace scan {
@@ -59,35 +60,52 @@ int PortLine::ReadParameter(int address, int param) {
 
 std::vector<int> PortLine::TakeNewLateAnswers() { return std::exchange(newLateAnswers_, {}); }
 
+bool PortLine::AwaitLateAnswers() {
+  return TakeStrayInput(latestRequest_ + std::chrono::milliseconds(LINK_READ_TOTAL_MS));
+}
+
 void PortLine::EndEchoProbe(bool replyFollowedCopy) {
-  if (!EchoKnown()) echo_ = replyFollowedCopy ? LineEcho::kEchoes : LineEcho::kPlain;
+  if (EchoKnown()) return;
+  if (replyFollowedCopy) {
+    echo_ = LineEcho::kEchoes;
+  } else {
+    echo_ = heldAddress_ < 0 ? LineEcho::kPlain : LineEcho::kUndecided;
+  }
 }
 
 // The reply then starts the buffer as it starts the window's freshly opened port.
 bool PortLine::SendRequest(int address, int param) {
-  if (!TakeStrayInput()) return false;
+  if (!TakeStrayInput(std::chrono::steady_clock::now())) return false;
   requestLength_ = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
   const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
+  latestRequest_ = std::chrono::steady_clock::now();
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
   return false;
 }
 
-// Reads what came in since the last read, frame after frame while whole frames come: a slow
-// reply that began after its read ended is read to its end and kept as a late answer.
-// Anything that is not a frame is read until its own gap and dropped; what still follows is
-// the next read's to judge. False after a fault.
-bool PortLine::TakeStrayInput() {
+// Reads what came in since the last read, and what begins to come until `waitUntil`, frame
+// after frame while whole frames come: a slow reply that began after its read ended is read to
+// its end and kept as a late answer. Anything that is not a frame is read until its own gap and
+// dropped; what still follows, once `waitUntil` has passed, is the next read's to judge. False
+// after a fault or a stop.
+bool PortLine::TakeStrayInput(std::chrono::steady_clock::time_point waitUntil) {
   const auto giveUp = std::chrono::steady_clock::now() + kLongestSettling;
   BYTE stray[LINK_BUFFER_SIZE];
   do {
     std::memset(stray, 0, sizeof stray);
-    FrameReader reader(io_, stray, ReplyTiming(std::chrono::milliseconds(0)), stop_);
+    const auto now = std::chrono::steady_clock::now();
+    const auto wait =
+        std::max(std::chrono::ceil<std::chrono::milliseconds>(waitUntil - now), std::chrono::milliseconds(0));
+    FrameReader reader(io_, stray, ReplyTiming(wait), stop_);
     const FrameEnd end = reader.Read();
     NoteEnd(end, reader.Fault());
     if (Fault() != LineFault::kNone || interrupted_) return false;
-    if (end != FrameEnd::kComplete || !IsLateAnswer(stray, reader.Count(), -1)) return true;
-    NoteLateAnswer(FrameAddress(stray));
+    if (end == FrameEnd::kComplete && IsLateAnswer(stray, reader.Count(), -1)) {
+      NoteLateAnswer(FrameAddress(stray));
+    } else if (end == FrameEnd::kSilent || std::chrono::steady_clock::now() >= waitUntil) {
+      return true;
+    }
   } while (std::chrono::steady_clock::now() < giveUp);
   return true;
 }

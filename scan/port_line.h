@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,26 +65,37 @@ class PortLine final : public CParameterSource {
   const std::set<int>& LateAnswers() const { return lateAnswers_; }
   // ...and those that came since the last call, in the order they came.
   std::vector<int> TakeNewLateAnswers();
+  // After the last address: no next read will take what still comes, so the line is read
+  // until LINK_READ_TOTAL_MS after the latest request, as long as the window's read would have
+  // waited for its reply to begin; whole frames that come meanwhile are late answers. False
+  // when a fault or a stop cut the wait short.
+  bool AwaitLateAnswers();
 
   // Whether the line is known to echo, and known at all: with kOn and kOff from the start, with
   // kAuto once the first read of the second address asked has been made (or of the first, when
   // it did not begin with its request, or after EndEchoProbe).
   bool Echoes() const { return echo_ == LineEcho::kEchoes; }
   bool EchoKnown() const { return echo_ != LineEcho::kUnknown; }
+  // The probe ended without telling: the held address, returned here, read back nothing but
+  // its request, which an echoing line returns in front of a silent address and an instrument
+  // on a plain line may send as its reply.
+  std::optional<int> UndecidedAddress() const {
+    return echo_ == LineEcho::kUndecided ? std::optional<int>(heldAddress_) : std::nullopt;
+  }
   // The address whose reads are taken as an echoing line's while it is not known whether the
   // line echoes: its results hold only if it does. Asked again on a plain line, it answers
   // as the line is.
   bool Holds(int address) const { return echo_ == LineEcho::kUnknown && heldAddress_ == address; }
   // No second address will be asked: a line not known to echo is taken as echoing when a
-  // reply followed the request's copy in the held address's reads, else as plain, where a
-  // reply that equals its request is an instrument's.
+  // reply followed the request's copy in the held address's reads; when none did, it stays
+  // undecided (UndecidedAddress). A line that no read has probed yet is taken as plain.
   void EndEchoProbe(bool replyFollowedCopy);
 
  private:
-  enum class LineEcho { kUnknown, kEchoes, kPlain };
+  enum class LineEcho { kUnknown, kEchoes, kPlain, kUndecided };
 
   bool SendRequest(int address, int param);
-  bool TakeStrayInput();
+  bool TakeStrayInput(std::chrono::steady_clock::time_point waitUntil);
   bool ReceiveReply(int address);
   bool IsRequestCopy(int count) const;
   void JudgeEcho(int address, bool beganWithRequest);
@@ -95,6 +107,7 @@ class PortLine final : public CParameterSource {
   PortIo& io_;
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
+  std::chrono::steady_clock::time_point latestRequest_{};
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];

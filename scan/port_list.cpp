@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 
 #include "platform/serial/com_name.h"
+#include "platform/serial/same_device.h"
 #include "platform/serial/usb_sysfs.h"
 #include "scan/by_id.h"
 #include "scan/scan_options.h"
@@ -15,18 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Symlinks resolved (/dev/serial/by-id/... becomes /dev/ttyUSB0); a path that does not exist
-// stays as it is written.
-fs::path RealPath(const std::string& path) {
-  std::error_code error;
-  const fs::path real = fs::weakly_canonical(path, error);
-  return error ? fs::path(path).lexically_normal() : real;
-}
-
 std::optional<int> ComNumberOfDevice(const std::string& device, const serial::PortMap& map) {
-  const fs::path real = RealPath(device);
   for (const auto& [com, path] : map.devices) {
-    if (RealPath(path) == real) return com;
+    if (serial::SameDevice(path, device)) return com;
   }
   return std::nullopt;
 }
@@ -56,7 +47,7 @@ PortTarget TargetOf(const std::string& requested, const serial::PortMap& map) {
 bool NamedBefore(const std::vector<PortTarget>& targets, const PortTarget& target) {
   return std::any_of(targets.begin(), targets.end(), [&](const PortTarget& earlier) {
     if (target.device.empty()) return earlier.device.empty() && earlier.com == target.com;
-    return !earlier.device.empty() && RealPath(earlier.device) == RealPath(target.device);
+    return !earlier.device.empty() && serial::SameDevice(earlier.device, target.device);
   });
 }
 
@@ -65,14 +56,13 @@ bool NamedBefore(const std::vector<PortTarget>& targets, const PortTarget& targe
 std::vector<PortTarget> BuildPortList(const std::vector<std::string>& requested, const serial::PortMap& map,
                                       const fs::path& devRoot, const fs::path& sysfsRoot) {
   std::vector<PortTarget> targets;
+  const auto add = [&targets](PortTarget target) {
+    if (!NamedBefore(targets, target)) targets.push_back(std::move(target));
+  };
   if (requested.empty()) {
-    for (const auto& entry : map.devices) targets.push_back(MappedTarget(entry.first, map));
+    for (const auto& entry : map.devices) add(MappedTarget(entry.first, map));
   }
-  for (const std::string& name : requested) {
-    PortTarget target = TargetOf(name, map);
-    if (NamedBefore(targets, target)) continue;
-    targets.push_back(std::move(target));
-  }
+  for (const std::string& name : requested) add(TargetOf(name, map));
   for (PortTarget& target : targets) {
     if (target.device.empty()) continue;
     target.byId = ByIdNameOf(target.device, devRoot);

@@ -37,10 +37,20 @@ class OpenPort {
 };
 
 // What a moment can mend: a device not there yet, its permissions not set yet, another
-// program (ModemManager's probe) still at it.
-bool MayOpenLater(serial::OpenFailure failure) {
-  return failure == serial::OpenFailure::kAbsent || failure == serial::OpenFailure::kDenied ||
-         failure == serial::OpenFailure::kBusy;
+// program (ModemManager's probe) still at it; also an exclusive mark whose holder this user
+// cannot see, as another user's program (ModemManager's open sets one) holds it as long as
+// it has the port open.
+bool MayOpenLater(const serial::OpenedTerminal& opened) {
+  switch (opened.failure) {
+    case serial::OpenFailure::kAbsent:
+    case serial::OpenFailure::kDenied:
+    case serial::OpenFailure::kBusy:
+      return true;
+    case serial::OpenFailure::kStaleMark:
+      return opened.holdersUnseen;
+    default:
+      return false;
+  }
 }
 
 // Once each, however often --wait tries the port again.
@@ -65,7 +75,7 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
     return opened;
   };
   serial::OpenedTerminal opened = open();
-  for (PortWait wait(options, control); opened.fd < 0 && MayOpenLater(opened.failure) && wait.NextTry();) {
+  for (PortWait wait(options, control); opened.fd < 0 && MayOpenLater(opened) && wait.NextTry();) {
     opened = open();
   }
   if (opened.fd < 0 && control.stop) {

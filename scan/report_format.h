@@ -21,7 +21,8 @@
 //      "status": "searched", "reason": "..." (every status but searched),
 //      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "..."}],
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
-//      "late_answers": [12]}],
+//      "late_answers": [12], "echo": true (only on a port read as echoing), "echo_undecided": true
+//      (only where --echo auto could not tell)}],
 //    "problems": ["instrument-scan: USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: ..."],
 //    "elapsed_ms": 12345}
 // "problems" is always there (an empty array when there are none): a string for each USB serial

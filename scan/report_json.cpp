@@ -74,6 +74,7 @@ Json PortJson(const PortReport& port) {
   for (const AddressError& error : port.errors) json["errors"].push_back(ErrorJson(error));
   json["late_answers"] = port.lateAnswers;
   if (port.echo) json["echo"] = true;  // only on a port that echoes: other ports' documents are as they were
+  if (port.echoUndecided) json["echo_undecided"] = true;  // only where --echo auto could not tell
   return json;
 }
 

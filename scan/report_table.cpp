@@ -76,9 +76,11 @@ std::string PortNames(const PortReport& port) {
   return names;
 }
 
-// The status, and on a line that returns each request first, that it did.
+// The status, and on a line that returns each request first, that it did; where that could
+// not be told, that too.
 std::string Heading(const PortReport& port) {
-  return PortNames(port) + StatusName(port.status) + (port.echo ? "  (line echoes)" : "") + "\n";
+  const char* echo = port.echo ? "  (line echoes)" : port.echoUndecided ? "  (echo undecided)" : "";
+  return PortNames(port) + StatusName(port.status) + echo + "\n";
 }
 
 // "USB 0403:6001, FTDI, FT232R USB UART, serial A50285BI, driver ftdi_sio, USB path 1-1.4,

@@ -47,12 +47,14 @@ struct PortReport {
   std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   PortStatus status = PortStatus::kSearched;
   std::string reason;                        // every status but kSearched: the explanation printed on stderr
-  std::vector<std::string> warnings;         // lines printed on stderr before the reason, whatever the status
+  std::vector<std::string> warnings;         // for stderr, before the reason, whatever the status: what
+                                             // the results alone do not say
   std::vector<FoundInstrument> instruments;  // in address order
   std::vector<AddressError> errors;          // in address order
   std::vector<int> lateAnswers;              // addresses whose frame arrived after their read had ended
   int addressesDone = 0;                     // addresses asked so far
   bool echo = false;                         // the port was read as one that returns each request first
+  bool echoUndecided = false;                // --echo auto could not tell whether the port echoes
 };
 
 // One address of a port that answered: an instrument or an error, exactly one of the two.

@@ -10,6 +10,7 @@
 #include "platform/serial/missing_ports.h"
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/port_map.h"
+#include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
@@ -54,6 +55,15 @@ std::optional<std::string_view> PortSetting() {
   return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
+// The map stays as written, as its COM numbers decide where the probe stops; a device that two
+// COM names lead to is searched under each.
+void WarnOfSharedDevices(const PortMap& map) {
+  for (const SharedDevice& shared : SharedDevices(map)) {
+    WriteStderrLine("instrument-search: warning: " + DescribeSharedDevice(shared, map) +
+                    "; the search asks it under both names");
+  }
+}
+
 class PosixBackendImpl final : public Backend {
  public:
   explicit PosixBackendImpl(PosixSetup setup) : setup_(std::move(setup)) {}
@@ -63,6 +73,7 @@ class PosixBackendImpl final : public Backend {
     explained_.clear();
     warned_.clear();
     for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
+    WarnOfSharedDevices(*map_);
     if (const auto advice = AdviceForEmptyMap(*map_, "instrument-search")) WriteStderrLine(*advice);
     for (const std::string& line : ExplainMissingPorts(*map_, "instrument-search", LookRoots())) WriteStderrLine(line);
     if (TraceRequested()) {

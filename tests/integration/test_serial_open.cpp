@@ -409,6 +409,23 @@ TEST_F(PtyTest, MapRebuildWarnsAboutBadEntriesAndTracesTheMap) {
                 "COM port map (from INSTRUMENT_SEARCH_PORTS): empty, the setting names no port COM1 to COM8\n");
 }
 
+// The window keeps a map that names one device twice as the user wrote it, since its COM
+// numbers decide where the probe stops, and says that both names lead to one device.
+TEST_F(PtyTest, MapThatNamesOneDeviceTwiceIsKeptWithAWarning) {
+  ::testing::internal::CaptureStderr();
+  MapPorts("COM1=" + path_ + " COM2=" + path_);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "instrument-search: warning: COM2 (" + path_ +
+                                                          ") leads to the same device as COM1 (" + path_ +
+                                                          "); the search asks it under both names\n");
+  for (const char* name : {"\\\\.\\COM1", "\\\\.\\COM2"}) {
+    SCOPED_TRACE(name);
+    const HANDLE port =
+        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(port, INVALID_HANDLE_VALUE);
+    if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+  }
+}
+
 struct MappedPathCase {
   const char* name;
   std::string path;

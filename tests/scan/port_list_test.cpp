@@ -106,6 +106,19 @@ TEST_F(PortListTest, PortsNamedOrMappedWithTheirComNumbersAndStableNames) {
   }
 }
 
+// A map that names one device twice, by its node and by its by-id link, searches it once, as
+// the lower COM number.
+TEST_F(PortListTest, DeviceTheMapNamesTwiceIsOnePort) {
+  const serial::PortMap map = serial::ParsePortSetting("COM1=" + Dev("ttyUSB0") +
+                                                       " COM2=" + ById("usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0") +
+                                                       " COM3=" + Dev("ttyUSB1") + " COM4=" + Dev("ttyUSB0"));
+  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, map, devRoot_, sysfsRoot_);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].com, 1);
+  EXPECT_EQ(targets[0].device, Dev("ttyUSB0"));
+  EXPECT_EQ(targets[1].com, 3);
+}
+
 TEST_F(PortListTest, DiscoveredPortsKeepTheirOrigin) {
   serial::PortMap discovered = map_;
   discovered.discovered = true;

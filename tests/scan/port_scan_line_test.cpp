@@ -221,6 +221,40 @@ TEST_F(PortScanLineTest, InstrumentsSlowerThanAShortTimeoutAreFoundWhole) {
   }
 }
 
+// No later read takes a reply that comes after the last address's read has ended: the port
+// waits for it as long as the window's read would have, and asks its address again.
+TEST_F(PortScanLineTest, LateAnswersOfTheLastAddressesAreNotLost) {
+  struct Case {
+    const char* name;
+    std::string scenario;
+    std::vector<int> addresses;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {.name = "the only address",
+       .scenario = "delay 70\naddress 5 name ZRN101\n",
+       .addresses = {5},
+       .findings = {"instrument 5: ВАРНИСТ ЗРН-101 |  | ", "late 5"}},
+      {.name = "the first and the last of a range",
+       .scenario = "delay 70\naddress 250 name ZRN101\naddress 255 name PVT205\n",
+       .addresses = {250, 251, 252, 253, 254, 255},
+       .findings = {"instrument 250: ВАРНИСТ ЗРН-101 |  | ", "instrument 255: ВАРНИСТ ПВТ-205 |  | ", "late 250",
+                    "late 255"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Simulate(c.scenario));
+    scan::ScanOptions options;
+    options.addresses = c.addresses;
+    options.timeoutMs = 40;
+    scan::ScanControl control;
+    const scan::ScanReport report = ScanTerminals(TargetsOf({1}), options, control);
+    ASSERT_EQ(report.ports.size(), 1u);
+    EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(c.findings));
+    EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
+  }
+}
+
 // A frame that another address sends into a read is that address's late answer; an address
 // already asked is asked again, an address never asked is only named.
 TEST_F(PortScanLineTest, LateFramesAreNamedAndAskedAgain) {
@@ -308,7 +342,9 @@ TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
 
 // A line that returns each request before the reply (a two-wire adapter's echo) shows exactly
 // its instruments: none at a silent address, no bad frame, nothing late. A line that does not
-// echo keeps an instrument whose reply equals its request, at the first address too.
+// echo keeps an instrument whose reply equals its request, at the first address too. A single
+// address that reads back only its request cannot tell the two apart: the port says it could
+// not, and the request's own bytes make no instrument.
 TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
   constexpr const char* kInstruments =
       "address 0 name ZRN101 date 150303 maker VELTRA\n"
@@ -324,6 +360,7 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
     std::vector<int> addresses;
     std::vector<std::string> findings;
     bool echoes;
+    bool undecided = false;
   };
   const Case cases[] = {
       {.name = "echoing line, auto",
@@ -356,9 +393,23 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
        .addresses = {0, 1, 2, 3},
        .findings = {"instrument 0:  |  | ", "instrument 2: ВАРНИСТ ЗРН-101 | 15.03.03 | НПП \"ВЕЛТРА\""},
        .echoes = false},
+      {.name = "one silent address on an echoing line, auto",
+       .scenario = "echo\n",
+       .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {},
+       .echoes = false,
+       .undecided = true},
       {.name = "one address on a plain line, replying with its own request, auto",
        .scenario = "address 5 text \"\"\n",
        .echo = scan::EchoMode::kAuto,
+       .addresses = {5},
+       .findings = {},
+       .echoes = false,
+       .undecided = true},
+      {.name = "one address on a plain line, replying with its own request, off",
+       .scenario = "address 5 text \"\"\n",
+       .echo = scan::EchoMode::kOff,
        .addresses = {5},
        .findings = {"instrument 5:  |  | "},
        .echoes = false},
@@ -375,6 +426,8 @@ TEST_F(PortScanLineTest, EchoOfEachRequestIsDroppedOnlyWhereTheLineEchoes) {
     EXPECT_EQ(report.ports[0].status, PortStatus::kSearched);
     EXPECT_THAT(Findings(report.ports[0]), ElementsAreArray(c.findings));
     EXPECT_EQ(report.ports[0].echo, c.echoes);
+    EXPECT_EQ(report.ports[0].echoUndecided, c.undecided);
+    EXPECT_EQ(report.ports[0].warnings.size(), c.undecided ? 1u : 0u);
     EXPECT_EQ(control.instrumentsFound.load(), static_cast<int>(report.ports[0].instruments.size()));
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "tests/scan/program_run.h"
 #include "tests/scan/scan_fixture.h"
@@ -44,6 +46,25 @@ TEST_F(ScanPortHoldersTest, PortAnotherProgramHasOpenIsBusyAndNamed) {
   EXPECT_EQ(document["ports"][1]["status"], "searched");
   EXPECT_EQ(document["ports"][1]["instruments"].size(), 1u);
   EXPECT_TRUE(simulator_->Requests(1).empty()) << "nothing reached the line cat reads";
+}
+
+// Two COM names of the map that lead to one device: the scan is no other program holding it.
+// It searches the device once, under the first name, and says why the second has no row.
+TEST_F(ScanPortHoldersTest, DeviceTheMapNamesTwiceIsSearchedOnce) {
+  ASSERT_TRUE(Simulate("pace instant\naddress 5 name ZRN101 date 150303 maker VELTRA\n"));
+  const std::string path = simulator_->PathOf(1);
+  const ProgramRun run =
+      RunScanProgram({"--addresses", "5", "--format", "json"}, "COM1=" + path + " COM2=" + path + " COM3=" + path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Json document = Json::parse(run.out);
+  ASSERT_EQ(document["ports"].size(), 1u) << run.out;
+  EXPECT_EQ(document["ports"][0]["port"], "COM1");
+  EXPECT_EQ(document["ports"][0]["status"], "searched");
+  EXPECT_EQ(run.err, "instrument-scan: warning: COM2 (" + path + ") leads to the same device as COM1 (" + path +
+                         "); it is searched once, as COM1\n"
+                         "instrument-scan: warning: COM3 (" +
+                         path + ") leads to the same device as COM1 (" + path + "); it is searched once, as COM1\n");
+  EXPECT_EQ(simulator_->Requests(1).size(), 3u) << "name, date and maker asked once";
 }
 
 // A pseudo-terminal standing for the user's own: the program is started in it.
@@ -131,6 +152,30 @@ TEST_F(ScanPortHoldersTest, MarkOfAKilledScanIsStaleAndRootTakesThePortBack) {
     EXPECT_EQ(document["ports"][0]["status"], "searched") << searched.err;
     EXPECT_EQ(document["ports"][0]["instruments"].size(), 1u);
   }
+}
+
+// Another user's program that opens the port in exclusive mode (ModemManager's probe does) is
+// hidden from a user without root, and its mark looks stale while it runs; --wait waits it out
+// as it waits out any busy port.
+TEST_F(ScanPortHoldersTest, WaitOutlastsAnExclusiveMarkWhoseHolderCannotBeSeen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as nobody";
+  ASSERT_TRUE(Simulate("pace instant\naddress 5 name ZRN101\n"));
+  const std::string path = simulator_->PathOf(1);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const int holder = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+  const ProgramRun run = RunScanProgram(
+      {"--port", path, "--wait", "20", "--addresses", "5", "--format", "json"}, "",
+      [&](pid_t) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ::ioctl(holder, TIOCNXCL);
+        ::close(holder);
+      },
+      /*asNobody=*/true);
+  const Json document = Json::parse(run.out);
+  EXPECT_EQ(document["ports"][0]["status"], "searched") << run.err;
+  EXPECT_EQ(document["ports"][0]["instruments"].size(), 1u);
 }
 
 // A path is whatever the user typed: an escape sequence in it reaches neither standard error nor

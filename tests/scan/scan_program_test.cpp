@@ -648,6 +648,24 @@ TEST_F(ScanProgramTest, EchoingPortIsNamedAsOne) {
   EXPECT_EQ(document["ports"][1]["errors"].size(), 1u);
 }
 
+// One silent address on an echoing line: --echo auto cannot tell an echo from an instrument
+// that replies with the request itself, so it says so on standard error and in the port's
+// JSON, and lists no instrument made of the request's bytes.
+TEST_F(ScanProgramTest, SingleAddressWhoseEchoCannotBeToldIsNoInstrument) {
+  ASSERT_TRUE(Simulate("echo\n"));
+  const ProgramRun run = RunScanProgram({"--addresses", "5", "--format", "json"}, simulator_->PortMap());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("instrument-scan: warning: COM1 (" + simulator_->PathOf(1) +
+                                 "): whether the line echoes cannot be told from address 5 alone"));
+  const Json document = Json::parse(run.out);
+  EXPECT_EQ(document["ports"][0]["status"], "searched");
+  EXPECT_EQ(document["ports"][0]["instruments"].size(), 0u);
+  EXPECT_EQ(document["ports"][0]["echo_undecided"], true);
+  EXPECT_FALSE(document["ports"][0].contains("reason"));
+  const ProgramRun table = RunScanProgram({"--addresses", "5"}, simulator_->PortMap());
+  EXPECT_THAT(table.out, HasSubstr("COM1  " + simulator_->PathOf(1) + "  searched  (echo undecided)\n"));
+}
+
 TEST_F(ScanProgramTest, MalformedOptionsExitWithUsageStatus) {
   const char* const cases[][2] = {
       {"--addresses", "1-300"}, {"--timeout", "soon"}, {"--format", "xml"},
