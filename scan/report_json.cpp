@@ -88,7 +88,7 @@ std::string WithInvisiblesEscaped(std::string_view dumped) {
     const Utf8Sequence sequence = FirstUtf8Sequence(dumped);
     const char32_t codePoint = sequence.codePoint.value_or(0);
     if (codePoint >= 0x7F && (IsControlCharacter(codePoint) || IsBidiControl(codePoint))) {
-      char escape[8];
+      char escape[12];
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
       shown += escape;
     } else {
