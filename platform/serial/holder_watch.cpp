@@ -1,6 +1,10 @@
 #include "platform/serial/holder_watch.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <system_error>
 
 namespace serial {
 
@@ -12,6 +16,23 @@ bool Ready(const std::future<HolderSearch>& look) {
   return look.valid() && look.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+// The look on a thread of its own, started with every signal blocked so that the program's
+// handlers keep running on the thread they were written for; nullopt when no thread can be had.
+std::optional<std::future<HolderSearch>> StartBeside(const HolderLook& look, dev_t device) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::optional<std::future<HolderSearch>> started;
+  try {
+    started = std::async(std::launch::async, look, device);
+  } catch (const std::system_error&) {
+    // No thread for it: the caller looks itself.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return started;
+}
+
 }  // namespace
 
 HolderWatch::HolderWatch(std::chrono::milliseconds interval, HolderLook look)
@@ -21,8 +42,7 @@ HolderSearch HolderWatch::BeforeOpen(const std::string& path, const struct stat&
   TakeEvents(std::nullopt);
   WatchedNode& watched = NodeFor(path, node);
   TakeBackgroundLook(watched);
-  if (watched.lookOwed || !watched.watch) return LookNow(watched);
-  StartBackgroundLookWhenDue(watched);
+  if (watched.lookOwed || !watched.watch || !LookBesideWhenDue(watched)) return LookNow(watched);
   return HolderSearch{.holder = std::nullopt, .incomplete = watched.incomplete};
 }
 
@@ -72,11 +92,14 @@ void HolderWatch::TakeBackgroundLook(WatchedNode& watched) {
   if (!search.holder) watched.lastClear = std::max(watched.lastClear, watched.backgroundStart);
 }
 
-void HolderWatch::StartBackgroundLookWhenDue(WatchedNode& watched) {
+bool HolderWatch::LookBesideWhenDue(WatchedNode& watched) {
   const Clock::time_point now = Clock::now();
-  if (watched.background.valid() || now - watched.lastClear < interval_) return;
+  if (watched.background.valid() || now - watched.lastClear < interval_) return true;
+  std::optional<std::future<HolderSearch>> look = StartBeside(look_, watched.device);
+  if (!look) return false;
+  watched.background = std::move(*look);
   watched.backgroundStart = now;
-  watched.background = std::async(std::launch::async, look_, watched.device);
+  return true;
 }
 
 HolderSearch HolderWatch::LookNow(WatchedNode& watched) {

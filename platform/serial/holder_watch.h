@@ -76,7 +76,10 @@ class HolderWatch {
   WatchedNode& NodeFor(const std::string& path, const struct stat& node);
   void TakeEvents(std::optional<int> ownOpenWatch);
   void TakeBackgroundLook(WatchedNode& watched);
-  void StartBackgroundLookWhenDue(WatchedNode& watched);
+  // Starts the full look beside the opens once the interval has passed since the last; false
+  // when it is due and no thread could be started for it (the user's process limit reached),
+  // so that this open looks itself.
+  bool LookBesideWhenDue(WatchedNode& watched);
   HolderSearch LookNow(WatchedNode& watched);
 
   const std::chrono::milliseconds interval_;
