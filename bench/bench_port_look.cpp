@@ -1,8 +1,10 @@
-// What the look for other holders of a port costs: it runs before every open, and the window
-// opens its port for every exchange. Prints the machine's processes and descriptors, and the
-// time of the look alone and of a whole open and close of a pseudo-terminal, back to back and
-// paced 100 ms apart as a search's exchanges are (the kernel's and the processor's caches are
-// cold again by then). Passes or fails nothing.
+// What the look for other holders of a port costs: the scan makes it before its one open of a
+// port, and the window's opens, one for every exchange, make it when the watch on the port's
+// node asks for it (holder_watch.h). Prints the machine's processes and descriptors, and the
+// time of the look alone and of a whole open and close of a pseudo-terminal without and with
+// the watch, back to back and paced 100 ms apart as a search's exchanges are (the kernel's and
+// the processor's caches are cold again by then). Passes or fails nothing; run it under
+// bench/machine_load for a busy machine.
 //
 //   bench_port_look [runs, default 200; a tenth of them paced]
 #include <pty.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/serial/device_holders.h"
+#include "platform/serial/holder_watch.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/uucp_lock.h"
 
@@ -69,7 +72,7 @@ std::vector<double> Times(int count, std::chrono::milliseconds pause, Action&& a
 }
 
 void PrintRow(const char* name, const std::vector<double>& ms) {
-  std::printf("%-34s %8.3f %8.3f %8.3f\n", name, Percentile(ms, 50), Percentile(ms, 90),
+  std::printf("%-38s %8.3f %8.3f %8.3f\n", name, Percentile(ms, 50), Percentile(ms, 90),
               *std::max_element(ms.begin(), ms.end()));
 }
 
@@ -89,12 +92,17 @@ int main(int argc, char** argv) {
   std::printf("/proc: %d processes, %d with descriptors this user can list, %ld descriptors in all.\n",
               census.processes, census.withDescriptors, census.descriptors);
   const int paced = std::max(1, count / 10);
-  std::printf("%d runs back to back, %d paced; times in ms.\n\n%-34s %8s %8s %8s\n", count, paced, "case", "median",
+  std::printf("%d runs back to back, %d paced; times in ms.\n\n%-38s %8s %8s %8s\n", count, paced, "case", "median",
               "p90", "max");
   const auto look = [&] { serial::FindOtherHolder(node.st_rdev); };
   const auto lockDirectories = serial::DefaultLockDirectories();
   const auto openAndClose = [&] {
     const serial::OpenedTerminal opened = serial::OpenTerminalExclusively(name, lockDirectories, "/dev");
+    if (opened.fd >= 0) serial::CloseTerminal(opened);
+  };
+  serial::HolderWatch watch;
+  const auto watchedOpenAndClose = [&] {
+    const serial::OpenedTerminal opened = serial::OpenTerminalExclusively(name, lockDirectories, "/dev", &watch);
     if (opened.fd >= 0) serial::CloseTerminal(opened);
   };
   constexpr std::chrono::milliseconds kBackToBack{0};
@@ -103,6 +111,9 @@ int main(int argc, char** argv) {
   PrintRow("look, 100 ms apart", Times(paced, kExchangePace, look));
   PrintRow("open and close, back to back", Times(count, kBackToBack, openAndClose));
   PrintRow("open and close, 100 ms apart", Times(paced, kExchangePace, openAndClose));
+  watchedOpenAndClose();  // the search's first open, which looks in full
+  PrintRow("watched open and close, back to back", Times(count, kBackToBack, watchedOpenAndClose));
+  PrintRow("watched open and close, 100 ms apart", Times(paced, kExchangePace, watchedOpenAndClose));
   ::close(slave);
   ::close(master);
   return 0;

@@ -66,9 +66,11 @@ void WarnOfSharedDevices(const PortMap& map) {
 
 class PosixBackendImpl final : public Backend {
  public:
-  explicit PosixBackendImpl(PosixSetup setup) : setup_(std::move(setup)) {}
+  explicit PosixBackendImpl(PosixSetup setup) : setup_(std::move(setup)), holderWatch_(setup_.fullHolderLookInterval) {}
 
+  // A probe begins a search, whose first open of each port looks for its holders in full.
   void Rescan() override {
+    holderWatch_.Forget();
     map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
     explained_.clear();
     warned_.clear();
@@ -88,7 +90,8 @@ class PosixBackendImpl final : public Backend {
       if (TraceRequested()) WriteStderrLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
       return nullptr;
     }
-    const OpenedTerminal opened = OpenTerminalExclusively(mapped->second, setup_.lockDirectories, setup_.devRoot);
+    const OpenedTerminal opened =
+        OpenTerminalExclusively(mapped->second, setup_.lockDirectories, setup_.devRoot, &holderWatch_);
     Warn(opened.warnings);
     if (opened.fd < 0) {
       Report(comNumber, mapped->second, opened);
@@ -129,6 +132,7 @@ class PosixBackendImpl final : public Backend {
   }
 
   const PosixSetup setup_;
+  HolderWatch holderWatch_;  // the window opens its port for every exchange
   std::optional<PortMap> map_;
   std::set<std::pair<int, OpenFailure>> explained_;
   std::set<std::string> warned_;

@@ -4,10 +4,12 @@
 // machine's own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "platform/serial/holder_watch.h"
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/serial_backend.h"
 #include "platform/serial/uucp_lock.h"
@@ -20,6 +22,8 @@ struct PosixSetup {
   // Where other programs' UUCP lock files are looked for (read only).
   std::vector<std::filesystem::path> lockDirectories = DefaultLockDirectories();
   ModemLines* modemLines = &SystemModemLines();
+  // How long what the watch on a port's node cannot see may go unlooked for (holder_watch.h).
+  std::chrono::milliseconds fullHolderLookInterval = kFullHolderLookInterval;
 };
 
 std::unique_ptr<Backend> MakePosixBackend(const PosixSetup& setup = {});

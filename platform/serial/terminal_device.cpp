@@ -138,7 +138,8 @@ bool LowerDtrAndRts(int fd, ModemLines& modemLines) {
 
 // `warnings` gets OpenedTerminal::warnings.
 OpenedTerminal OpenOrRefuse(const std::string& path, const std::vector<std::filesystem::path>& lockDirectories,
-                            const std::filesystem::path& devRoot, std::vector<std::string>& warnings) {
+                            const std::filesystem::path& devRoot, HolderWatch* holderWatch,
+                            std::vector<std::string>& warnings) {
   struct stat node {};
   if (::stat(path.c_str(), &node) != 0) return Failed(errno);
   // Before the open: opening a terminal can already disturb the line of the program that
@@ -147,12 +148,13 @@ OpenedTerminal OpenOrRefuse(const std::string& path, const std::vector<std::file
   LockLook locks = FindLiveLock(path, devRoot, lockDirectories);
   warnings = std::move(locks.warnings);
   if (locks.live) return LockFileHold(*locks.live);
-  const HolderSearch holders = FindOtherHolder(node.st_rdev);
+  const HolderSearch holders = holderWatch ? holderWatch->BeforeOpen(path, node) : FindOtherHolder(node.st_rdev);
   if (holders.holder) return HeldBy(Describe(*holders.holder), holders.holder->name);
   // O_NOCTTY: the port must never become our controlling terminal, or its hang-up would send
   // us SIGHUP. O_CLOEXEC: a child process must not inherit the descriptor and its lock.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == EBUSY ? StaleMark(holders.incomplete) : Failed(errno);
+  if (holderWatch) holderWatch->AfterOwnOpen(node);
   if (!::isatty(fd)) return CloseAfterFailure(fd, ENOTTY);
   // Windows opens serial ports exclusively; flock holds against root as well.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -187,9 +189,9 @@ bool ModemManagerMayHold(const OpenedTerminal& opened) {
 
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
                                        const std::vector<std::filesystem::path>& lockDirectories,
-                                       const std::filesystem::path& devRoot) {
+                                       const std::filesystem::path& devRoot, HolderWatch* holderWatch) {
   std::vector<std::string> warnings;
-  OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot, warnings);
+  OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot, holderWatch, warnings);
   opened.warnings = std::move(warnings);
   opened.modemManagerMayHold = ModemManagerMayHold(opened);
   return opened;

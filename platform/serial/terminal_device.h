@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial/holder_watch.h"
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/terminal_kind.h"
 #include "platform/serial/winserial.h"
@@ -55,6 +56,8 @@ struct OpenedTerminal {
 //  - a live UUCP lock file in `lockDirectories` naming it (by names below `devRoot`; see
 //    uucp_lock.h), or another process that has it open (device_holders.h), makes it busy; a
 //    name there that is no regular file is no lock, and is named in the warnings.
+//    Without `holderWatch` every open looks through all processes for that; with it, only the
+//    opens the watch asks for do (holder_watch.h), for a program that opens a port many times.
 // A busy port is looked at once more: whether ModemManager runs (running_programs.h), whose
 // descriptors a user without root cannot see.
 // A port that another program has put in exclusive mode is busy for a user without root (the
@@ -63,7 +66,7 @@ struct OpenedTerminal {
 // says it is stale (kStaleMark).
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
                                        const std::vector<std::filesystem::path>& lockDirectories,
-                                       const std::filesystem::path& devRoot);
+                                       const std::filesystem::path& devRoot, HolderWatch* holderWatch = nullptr);
 
 // Puts back the line settings the port had before this open, lifts exclusive mode when this
 // open holds it (on a pseudo-terminal it would outlive us) and closes; the lock goes with the

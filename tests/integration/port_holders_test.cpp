@@ -16,10 +16,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/integration/serial_pty.h"
 #include "tests/support/port_holder.h"
@@ -116,6 +119,66 @@ TEST_F(PtyTest, ProgramThatOnlyHasThePortOpenHoldsIt) {
   const HANDLE port = OpenCom1();
   EXPECT_NE(port, INVALID_HANDLE_VALUE);
   if (port != INVALID_HANDLE_VALUE) CloseHandle(port);
+}
+
+// The window opens the port for every exchange, and between two of them the node's watch stands
+// in for the look through every process: a program that opens the port after one exchange,
+// through its node or a symlink to it, still makes the next one busy.
+TEST_F(PtyTest, ProgramThatOpensThePortBetweenTwoExchangesMakesTheNextBusy) {
+  const std::filesystem::path link = ::testing::TempDir() + "/port-link-" + std::to_string(::getpid());
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(path_, link);
+  for (const std::string& through : {path_, link.string()}) {
+    SCOPED_TRACE(through);
+    MapPorts("COM1=" + path_);
+    ASSERT_EQ(OneExchange(), 1);
+    test_support::CatOnPort cat(through);
+    ASSERT_TRUE(cat.Holding());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OneExchange(), 0);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                HasSubstr("is held by another program (cat, PID " + std::to_string(cat.Pid()) + ")"));
+    cat.End();
+    EXPECT_EQ(OneExchange(), 1);
+  }
+  std::filesystem::remove(link);
+}
+
+// A descriptor handed to a child opens nothing, so the node's watch sees nothing (nor does it
+// see an open through a second node made with mknod, which a pseudo-terminal refuses with EIO):
+// the full look made beside the exchanges once the interval has passed finds the child, and an
+// exchange soon after is busy. The bound is generous: the machine is shared.
+TEST_F(PtyTest, ProcessHandedTheDescriptorIsFoundWithinTheInterval) {
+  std::unique_ptr<serial::Backend> backend = serial::MakePosixBackend(
+      {.lockDirectories = {lockDir_}, .fullHolderLookInterval = std::chrono::milliseconds(200)});
+  serial::InstallBackend(backend.get());
+  backend_ = std::move(backend);
+  MapPorts("COM1=" + path_);
+  ASSERT_EQ(OneExchange(), 1);
+  const int handed = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(handed, 0);
+  ASSERT_EQ(OneExchange(), 1) << "a descriptor of this process's own is no other holder";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Keeps the handed descriptor alone: the line's far end, inherited too, would make it no holder.
+    if (handed > STDERR_FILENO + 1) ::close_range(STDERR_FILENO + 1, handed - 1, 0);
+    ::close_range(handed + 1, ~0U, 0);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(handed);
+  ::testing::internal::CaptureStderr();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool busy = false;
+  while (!busy && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    busy = OneExchange() == 0;
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(busy);
+  EXPECT_THAT(said, HasSubstr("is held by another program (serial_posix_te, PID " + std::to_string(child) + ")"));
 }
 
 // A process that owns a pseudo-terminal (its master, and a descriptor of its slave kept open,
