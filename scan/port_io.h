@@ -1,6 +1,6 @@
 // The bytes of one open port as the scan reads and writes them. The frame reader and the port
 // line make every read and write through this interface, so their rules exist once whatever
-// stands behind it: a terminal descriptor (scan/descriptor_io.h) or a Windows handle
+// stands behind it: a terminal descriptor (scan/linux/descriptor_io.h) or a Windows handle
 // (scan/win32/handle_io.h).
 #pragma once
 

@@ -1,7 +1,9 @@
 // What the command line says about ports, which differs by system: the names --port takes, and
-// the help's last lines (where the ports come from, the exit statuses). Declared here, defined
-// once for each system:
-//  - Linux (scan/port_names.cpp): COM1 to COM8 of the COM port map, or a device path;
+// the help's last lines (where the ports come from, the exit statuses).
+//
+// Every system defines IsPortName, CanonicalPortName, PortOptionHelp, PortOptionExpects and
+// HelpFooter, in its own port_names.cpp:
+//  - Linux (scan/linux/port_names.cpp): COM1 to COM8 of the COM port map, or a device path;
 //  - Windows (scan/win32/port_names.cpp): COMn for any n.
 #pragma once
 

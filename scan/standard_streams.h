@@ -1,6 +1,8 @@
 // What the program's standard output and standard error are connected to, asked the way each
-// system answers it. Declared here, defined once for each system (scan/terminal_streams.cpp,
-// scan/win32/console_streams.cpp).
+// system answers it.
+//
+// Every system defines StderrShowsProgress and StdoutAndStderrShareATerminal, in its own
+// standard_streams.cpp (scan/linux/, scan/win32/).
 #pragma once
 
 namespace scan {

@@ -1,7 +1,11 @@
 // The ports of the system the program runs on: how they are found and how one is scanned.
-// Declared here, defined once for each system: on Linux from the COM port map, opened as
-// terminals exclusively (scan/port_list.cpp's BuildPortList, scan/port_worker.cpp); on Windows
-// from the ports Windows lists, opened as handles nobody shares (scan/win32/).
+//
+// Every system defines FindSystemPorts, PortNameOf and ScanSystemPort:
+//  - Linux, in two files: the ports from the COM port map (scan/linux/mapped_ports.cpp, on
+//    scan/linux/port_list.cpp's BuildPortList), each opened as a terminal exclusively
+//    (scan/linux/port_worker.cpp);
+//  - Windows (scan/win32/system_ports.cpp): the ports Windows lists, opened as handles nobody
+//    shares.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Why a Windows port could not be opened: its status and the explanation printed on stderr,
-// starting with the name of the program that prints it.
+// starting with the name of the program that prints it. Windows' alone: Linux explains its own
+// failed opens (scan/linux/port_failure.h).
 #pragma once
 
 #include <windows.h>

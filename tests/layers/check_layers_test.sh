@@ -16,7 +16,8 @@ put() { # path lines...
 
 # One clean file or two per layer, using what each layer may reach, including the edges that
 # are easy to get wrong: a bare "x.h" beside the file, res/resource.h alone out of res/,
-# POSIX in platform/serial/ and the simulator, Qt in platform/qt/ and app/.
+# POSIX in platform/serial/, scan/linux/ and the simulator, Qt in platform/qt/ and app/, CLI11 and
+# nlohmann/json at the root of scan/.
 put app/app.h '#include "platform/classlib/wnd.h"'
 put app/main.cpp '#include "app/app.h"' '#include "ui/search_dlg.h"' '#include "protocol/link.h"' \
   '#include "res/resource.h"' '#include "platform/qt/backend.h"' '#include <QApplication>'
@@ -66,9 +67,11 @@ expect_clean() { # case name
 }
 
 expect_clean "clean tree without scan/"
-put scan/main.cpp '#include <CLI/CLI.hpp>' '#include <nlohmann/json.hpp>' '#include <unistd.h>' \
-  '#include "protocol/link.h"' '#include "res/resource.h"' '#include "platform/serial/port.h"' \
-  '#include "platform/beep/beep.h"'
+put scan/options.h '#include <CLI/CLI.hpp>' '#include <nlohmann/json.hpp>' '#include <string>' \
+  '#include "protocol/link.h"' '#include "res/resource.h"' '#include "platform/serial/stderr_line.h"' \
+  '#include "platform/text/cstring.h"'
+put scan/linux/main.cpp '#include <unistd.h>' '#include "scan/options.h"' '#include "protocol/link.h"' \
+  '#include "res/resource.h"' '#include "platform/serial/port.h"' '#include "platform/beep/beep.h"'
 expect_clean "clean tree with scan/"
 
 # case | planted file | its third line | include as reported | rule reported ("-": must pass)
@@ -90,9 +93,16 @@ text to res                     | platform/text/planted.cpp            | #includ
 res to protocol                 | res/planted.cpp                      | #include "protocol/link.h"         | "protocol/link.h"         | res/ may not reach protocol/
 simulator to protocol           | tools/instrument-sim/planted.cpp     | #include "protocol/link.h"         | "protocol/link.h"         | tools/instrument-sim/ may not reach protocol/
 scan to ui                      | scan/planted.cpp                     | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | scan/ may not reach ui/
-scan to <QWidget>               | scan/planted.cpp                     | #include <QWidget>                 | <QWidget>                 | scan/ may not reach Qt, curses or X11 headers
-scan to <ncurses.h>             | scan/planted.cpp                     | #include <ncurses.h>               | <ncurses.h>               | scan/ may not reach Qt, curses or X11 headers
-scan to <X11/Xlib.h>            | scan/planted.h                       | #include <X11/Xlib.h>              | <X11/Xlib.h>              | scan/ may not reach Qt, curses or X11 headers
+scan to <unistd.h>              | scan/planted.cpp                     | #include <unistd.h>                | <unistd.h>                | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
+scan to <sys/ioctl.h>           | scan/planted.h                       | #include <sys/ioctl.h>             | <sys/ioctl.h>             | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
+scan to <QWidget>               | scan/planted.cpp                     | #include <QWidget>                 | <QWidget>                 | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
+scan to the Linux device        | scan/planted.cpp                     | #include "platform/serial/port.h"  | "platform/serial/port.h"  | scan/ may not reach platform/serial/port.h
+scan to its Linux code          | scan/planted.cpp                     | #include "scan/linux/x.h"          | "scan/linux/x.h"          | scan/ may not reach scan/linux/
+scan linux to <QWidget>         | scan/linux/planted.cpp               | #include <QWidget>                 | <QWidget>                 | scan/linux/ may not reach Qt, curses or X11 headers
+scan linux to <ncurses.h>       | scan/linux/planted.cpp               | #include <ncurses.h>               | <ncurses.h>               | scan/linux/ may not reach Qt, curses or X11 headers
+scan linux to <X11/Xlib.h>      | scan/linux/planted.h                 | #include <X11/Xlib.h>              | <X11/Xlib.h>              | scan/linux/ may not reach Qt, curses or X11 headers
+scan linux to ui                | scan/linux/planted.cpp               | #include "ui/search_dlg.h"         | "ui/search_dlg.h"         | scan/linux/ may not reach ui/
+scan linux to its Windows code  | scan/linux/planted.cpp               | #include "scan/win32/x.h"          | "scan/win32/x.h"          | scan/linux/ may not reach scan/win32/
 app reaches every layer         | app/planted.cpp                      | #include "platform/qt/backend.h"   | -                         | -
 app to <curses.h>               | app/planted.cpp                      | #include <curses.h>                | <curses.h>                | only platform/terminal/ may reach curses headers
 qt to <ncursesw/curses.h>       | platform/qt/planted.cpp              | #include <ncursesw/curses.h>       | <ncursesw/curses.h>       | only platform/terminal/ may reach curses headers
@@ -112,6 +122,7 @@ scan to its Windows code        | scan/planted.cpp                     | #includ
 scan win32 to <unistd.h>        | scan/win32/planted.cpp               | #include <unistd.h>                | <unistd.h>                | scan/win32/ may use only standard C++ and Windows headers in <>
 scan win32 to POSIX serial      | scan/win32/planted.cpp               | #include "platform/serial/port.h"  | "platform/serial/port.h"  | scan/win32/ may not reach platform/serial/port.h
 scan win32 to the scan          | scan/win32/planted.cpp               | #include "scan/port_io.h"          | -                         | -
+scan win32 to its Linux code    | scan/win32/planted.cpp               | #include "scan/linux/x.h"          | "scan/linux/x.h"          | scan/win32/ may not reach scan/linux/
 '
 
 trim() { REPLY=${1#"${1%%[![:space:]]*}"}; REPLY=${REPLY%"${REPLY##*[![:space:]]}"}; }

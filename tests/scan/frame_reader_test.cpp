@@ -16,7 +16,7 @@
 
 #include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
-#include "scan/descriptor_io.h"
+#include "scan/linux/descriptor_io.h"
 #include "tests/support/late_wake.h"
 
 namespace {

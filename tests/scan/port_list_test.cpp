@@ -1,6 +1,6 @@
 // The ports a scan searches, built from --port and the COM port map over a fake /dev tree
 // (CI machines have no /dev/serial/by-id).
-#include "scan/port_list.h"
+#include "scan/linux/port_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

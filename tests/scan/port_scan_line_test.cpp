@@ -15,8 +15,8 @@
 
 #include "platform/serial/terminal_device.h"
 #include "protocol/instrument_link.h"
+#include "scan/linux/port_worker.h"
 #include "scan/port_scan.h"
-#include "scan/port_worker.h"
 #include "tests/scan/scan_fixture.h"
 #include "tests/support/fifo_rescue.h"
 

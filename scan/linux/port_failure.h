@@ -1,6 +1,7 @@
 // Why a port of the COM port map could not be opened, explained as the window explains it:
 // its status and the explanation printed on stderr, each starting with the name of the
-// program that prints it.
+// program that prints it. Linux's alone: Windows explains its own failed opens
+// (scan/win32/open_failure.h).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "scan/descriptor_io.h"
+#include "scan/linux/descriptor_io.h"
 
 #include <poll.h>
 

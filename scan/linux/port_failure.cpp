@@ -1,4 +1,4 @@
-#include "scan/port_failure.h"
+#include "scan/linux/port_failure.h"
 
 #include "platform/serial/open_diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "scan/port_list.h"
+#include "scan/linux/port_list.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "platform/serial/com_name.h"
 #include "platform/serial/same_device.h"
 #include "platform/serial/usb_sysfs.h"
-#include "scan/by_id.h"
+#include "scan/linux/by_id.h"
 #include "scan/scan_options.h"
 
 namespace scan {

@@ -1,13 +1,14 @@
 // The stop requests of a Windows console program: Ctrl-C and Ctrl-Break, and the console being
 // closed (or the user logging off, or the system shutting down). The system calls the handler
 // on a thread of its own.
+#include "scan/stop_signals.h"
+
 #include <windows.h>
 
 #include <atomic>
 
 #include "scan/program_info.h"
 #include "scan/second_stop.h"
-#include "scan/stop_signals.h"
 #include "scan/win32/utf8_console.h"
 
 namespace scan {

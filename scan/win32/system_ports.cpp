@@ -1,5 +1,7 @@
 // The ports of a Windows scan: those Windows lists, or the COM names given with --port; each
 // opened as "\\.\NAME" for this program alone, set to the link's line and scanned.
+#include "scan/system_ports.h"
+
 #include <windows.h>
 
 #include <limits>
@@ -11,7 +13,6 @@
 #include "protocol/line_settings.h"
 #include "scan/open_port_scan.h"
 #include "scan/port_wait.h"
-#include "scan/system_ports.h"
 #include "scan/win32/friendly_names.h"
 #include "scan/win32/handle_io.h"
 #include "scan/win32/listed_ports.h"

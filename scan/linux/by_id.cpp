@@ -1,4 +1,4 @@
-#include "scan/by_id.h"
+#include "scan/linux/by_id.h"
 
 #include <algorithm>
 #include <system_error>

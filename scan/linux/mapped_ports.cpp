@@ -12,7 +12,7 @@
 #include "platform/serial/port_map.h"
 #include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
-#include "scan/port_list.h"
+#include "scan/linux/port_list.h"
 #include "scan/system_ports.h"
 
 namespace scan {

@@ -1,9 +1,9 @@
 // Standard streams on Linux: a terminal is a tty, and two streams share one when they are the
 // same device.
+#include "scan/standard_streams.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "scan/standard_streams.h"
 
 namespace scan {
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "scan/port_marks.h"
+#include "scan/linux/port_marks.h"
 #include "scan/program_info.h"
 #include "scan/second_stop.h"
 

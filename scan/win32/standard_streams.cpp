@@ -1,8 +1,8 @@
 // Standard streams on Windows: a terminal is a console, and a process has one console at most,
 // so two streams that are both consoles are the same one.
-#include <windows.h>
-
 #include "scan/standard_streams.h"
+
+#include <windows.h>
 
 namespace scan {
 

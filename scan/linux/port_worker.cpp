@@ -1,4 +1,4 @@
-#include "scan/port_worker.h"
+#include "scan/linux/port_worker.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "platform/serial/open_diagnostics.h"
 #include "platform/serial/terminal_device.h"
 #include "protocol/line_settings.h"
-#include "scan/descriptor_io.h"
+#include "scan/linux/descriptor_io.h"
+#include "scan/linux/port_failure.h"
+#include "scan/linux/port_marks.h"
 #include "scan/open_port_scan.h"
-#include "scan/port_failure.h"
-#include "scan/port_marks.h"
 #include "scan/port_wait.h"
 #include "scan/system_ports.h"
 

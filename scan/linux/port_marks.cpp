@@ -1,4 +1,4 @@
-#include "scan/port_marks.h"
+#include "scan/linux/port_marks.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
