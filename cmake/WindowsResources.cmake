@@ -9,7 +9,7 @@
 # The script is written by a program of the build machine. A native build runs its own
 # is_export_rc target; a cross build (MinGW on Linux) names the is_export_rc of a native build:
 #   cmake --build build --target is_export_rc
-#   cmake -B build-windows ... -DIS_RC_GENERATOR=$PWD/build/packaging/windows/is_export_rc
+#   cmake -B build-windows ... -DIS_RC_GENERATOR=$PWD/build/packaging/win32/is_export_rc
 # or runs its own through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
 set(IS_RC_GENERATOR "" CACHE FILEPATH
   "is_export_rc of a native build: writes the Windows resource script in a cross build")

@@ -1,8 +1,8 @@
 # Tests of the Windows build. GoogleTest is built from Debian's sources (package googletest)
 # with the cross compiler. The x86-64 build runs each test program under Wine, in a prefix of
-# its own and one at a time (tests/windows/run-under-wine, label wine); these machines cannot
+# its own and one at a time (tests/win32/run-under-wine, label wine); these machines cannot
 # run 32-bit programs, so the i686 build only builds them. In both builds every program is
-# checked to import nothing but the system's DLLs (tests/windows/check-imports, label imports).
+# checked to import nothing but the system's DLLs (tests/win32/check-imports, label imports).
 set(IS_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(wine_runs_it ON)
@@ -19,7 +19,7 @@ add_subdirectory(${IS_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 # GoogleTest compiles with its own warning flags, not the tree's.
 set_property(TARGET gtest gtest_main gmock gmock_main PROPERTY COMPILE_OPTIONS "")
 
-set(IS_WINDOWS_TESTS_DIR ${PROJECT_SOURCE_DIR}/tests/windows)
+set(IS_WINDOWS_TESTS_DIR ${PROJECT_SOURCE_DIR}/tests/win32)
 
 # The program `target` imports only system DLLs.
 function(is_check_imports target)
@@ -28,7 +28,7 @@ function(is_check_imports target)
   set_tests_properties(${target}_imports PROPERTIES LABELS imports)
 endfunction()
 
-# is_add_wine_test(NAME LABELS SCRIPT [ARG...]): test NAME runs SCRIPT (one of tests/windows
+# is_add_wine_test(NAME LABELS SCRIPT [ARG...]): test NAME runs SCRIPT (one of tests/win32
 # that starts Wine) with the arguments, labelled LABELS and wine; nothing where Wine cannot run
 # the programs.
 function(is_add_wine_test name labels)

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "packaging/windows/ico_file.h"
-#include "packaging/windows/manifest.h"
-#include "packaging/windows/rc_script.h"
+#include "packaging/win32/ico_file.h"
+#include "packaging/win32/manifest.h"
+#include "packaging/win32/rc_script.h"
 #include "platform/window/dialog_template.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "packaging/windows/rc_script.h"
+#include "packaging/win32/rc_script.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "packaging/windows/rc_text.h"
+#include "packaging/win32/rc_text.h"
 #include "platform/text/string_table.h"
 #include "platform/window/dialog_template.h"
 

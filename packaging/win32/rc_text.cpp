@@ -1,4 +1,4 @@
-#include "packaging/windows/rc_text.h"
+#include "packaging/win32/rc_text.h"
 
 #include <cstdio>
 

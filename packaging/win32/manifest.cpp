@@ -1,4 +1,4 @@
-#include "packaging/windows/manifest.h"
+#include "packaging/win32/manifest.h"
 
 #include <string_view>
 

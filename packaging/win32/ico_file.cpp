@@ -1,4 +1,4 @@
-#include "packaging/windows/ico_file.h"
+#include "packaging/win32/ico_file.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // How the resource script spells the tables' texts.
-#include "packaging/windows/rc_text.h"
+#include "packaging/win32/rc_text.h"
 
 #include <gtest/gtest.h>
 
