@@ -4,8 +4,8 @@
 #   window   instrument-search-qt: the Qt window's module, the desktop entry, the icons and the
 #            AppStream metainfo
 # Each holds what cmake --install puts in its component, stripped, plus the Debian copyright and
-# changelog. Dependencies on libraries come from the binaries (dpkg-shlibdeps), never from a
-# hand-kept list.
+# changelog; instrument-search also holds the user's pages of docs/. Dependencies on libraries
+# come from the binaries (dpkg-shlibdeps), never from a hand-kept list.
 set(IS_PACKAGE_MAINTAINER "The instrument-search authors <maintainers@instrument-search.invalid>"
   CACHE STRING "Maintainer field of the Debian package")
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
@@ -39,6 +39,19 @@ foreach(component_package program:instrument-search window:instrument-search-qt)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.Debian.gz ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
     DESTINATION share/doc/${package} COMPONENT ${component})
 endforeach()
+
+# The user's pages, compressed as Debian keeps documentation, where the man pages' SEE ALSO
+# points: the window and the terminal dialog, instrument-scan, troubleshooting, the simulator.
+# The pages for building and for Windows stay in the source tree.
+set(is_user_pages)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/doc)
+foreach(page window terminal instrument-scan troubleshooting simulator)
+  set(gz ${PROJECT_BINARY_DIR}/doc/${page}.md.gz)
+  is_gzip(${PROJECT_SOURCE_DIR}/docs/${page}.md ${gz})
+  list(APPEND is_user_pages ${gz})
+endforeach()
+add_custom_target(is_user_pages ALL DEPENDS ${is_user_pages})
+install(FILES ${is_user_pages} DESTINATION share/doc/instrument-search COMPONENT program)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME instrument-search)
