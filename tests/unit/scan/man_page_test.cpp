@@ -1,23 +1,109 @@
-// The man page is written by hand; its version must follow the project's.
+// The man page is written by hand; its version, its options and its JSON fields must follow the
+// program's.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "scan/program_info.h"
+#include "scan/report_format.h"
+#include "scan/scan_options.h"
+#include "scan/scan_report.h"
 
 namespace {
 
-TEST(ManPageTest, NamesTheProgramsVersion) {
+// The page as a reader sees its words: roff's "\-" is a hyphen and "\(dq" a double quote.
+std::string ManPage() {
   std::ifstream file(IS_SCAN_MAN_PAGE);
-  ASSERT_TRUE(file) << IS_SCAN_MAN_PAGE;
   std::ostringstream text;
   text << file.rdbuf();
+  std::string page = text.str();
+  for (const auto& [roff, shown] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(dq", "\""}}) {
+    for (size_t at = page.find(roff); at != std::string::npos; at = page.find(roff, at + shown.size()))
+      page.replace(at, roff.size(), shown);
+  }
+  return page;
+}
+
+// Whether `word` stands in `page` as a word of its own, not inside a longer name.
+bool HasWord(const std::string& page, const std::string& word) {
+  return std::regex_search(page, std::regex("(^|[^A-Za-z0-9_-])" + word + "($|[^A-Za-z0-9_-])"));
+}
+
+void CollectKeys(const nlohmann::json& json, std::set<std::string>& keys) {
+  if (json.is_object()) {
+    for (const auto& [key, value] : json.items()) {
+      keys.insert(key);
+      CollectKeys(value, keys);
+    }
+  } else if (json.is_array()) {
+    for (const nlohmann::json& value : json) CollectKeys(value, keys);
+  }
+}
+
+// A report in which every field the JSON can carry has a value.
+scan::ScanReport EveryFieldReport() {
+  scan::PortReport port;
+  port.com = 1;
+  port.device = "/dev/ttyUSB0";
+  port.byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
+  port.description = "USB Serial Port";
+  port.usb = serial::UsbFacts{.vid = "0403",
+                              .pid = "6001",
+                              .serial = "A10K1234",
+                              .manufacturer = "FTDI",
+                              .product = "FT232R USB UART",
+                              .driver = "ftdi_sio",
+                              .usbPath = "1-1.4",
+                              .latencyTimerMs = 16};
+  port.status = scan::PortStatus::kStopped;
+  port.reason = "stopped";
+  port.instruments = {{.address = 5, .name = "A", .date = "15.03.03", .maker = "M"}};
+  port.errors = {{.address = 9, .result = 2, .text = "E"}};
+  port.lateAnswers = {12};
+  port.echo = true;
+  port.echoUndecided = true;
+  return scan::ScanReport{.ports = {port}, .problems = {"P"}, .elapsedMs = 1};
+}
+
+TEST(ManPageTest, NamesTheProgramsVersion) {
+  const std::string page = ManPage();
   const std::string version = std::string(scan::kProgramName) + " " + scan::ProgramVersion();
 
-  EXPECT_NE(text.str().find(".TH INSTRUMENT-SCAN 1 \"\" \"" + version + "\""), std::string::npos);
-  EXPECT_NE(text.str().find("Print\n.B " + version + "\nand exit."), std::string::npos);
+  EXPECT_NE(page.find(".TH INSTRUMENT-SCAN 1 \"\" \"" + version + "\""), std::string::npos);
+  EXPECT_NE(page.find("Print\n.B " + version + "\nand exit."), std::string::npos);
+}
+
+TEST(ManPageTest, NamesEveryLongOptionTheHelpPrints) {
+  const char* const argv[] = {"instrument-scan", "--help"};
+  const auto parsed = scan::ParseCommandLine(2, argv);
+  ASSERT_TRUE(std::holds_alternative<scan::EarlyExit>(parsed));
+  const std::string help = std::get<scan::EarlyExit>(parsed).text;
+  const std::string page = ManPage();
+
+  const std::regex option("--[a-z][a-z-]*");
+  std::set<std::string> options;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+    options.insert(it->str());
+  ASSERT_GT(options.size(), 5u) << help;
+  for (const std::string& name : options) EXPECT_TRUE(HasWord(page, name)) << name << " is not in the man page";
+}
+
+TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
+  const scan::ScanReport report = EveryFieldReport();
+  std::set<std::string> keys;
+  CollectKeys(nlohmann::json::parse(scan::FormatJson(report)), keys);
+  CollectKeys(nlohmann::json::parse(scan::FormatJsonList(report.ports)), keys);
+  const std::string page = ManPage();
+
+  ASSERT_GT(keys.size(), 20u);
+  for (const std::string& key : keys) EXPECT_TRUE(HasWord(page, key)) << key << " is not in the man page";
 }
 
 }  // namespace
