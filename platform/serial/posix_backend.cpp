@@ -1,15 +1,13 @@
 #include "platform/serial/posix_backend.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <utility>
 
 #include "platform/serial/frame_trace.h"
-#include "platform/serial/missing_ports.h"
 #include "platform/serial/open_diagnostics.h"
-#include "platform/serial/port_map.h"
+#include "platform/serial/port_map_loader.h"
 #include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
@@ -50,11 +48,6 @@ class PosixPort final : public Port {
   COMMTIMEOUTS timeouts_{};  // all zero until set: reads wait for their full count, as on Windows
 };
 
-std::optional<std::string_view> PortSetting() {
-  const char* value = std::getenv("INSTRUMENT_SEARCH_PORTS");
-  return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
-
 // The map stays as written, as its COM numbers decide where the probe stops; a device that two
 // COM names lead to is searched under each.
 void WarnOfSharedDevices(const PortMap& map) {
@@ -71,13 +64,14 @@ class PosixBackendImpl final : public Backend {
   // A probe begins a search, whose first open of each port looks for its holders in full.
   void Rescan() override {
     holderWatch_.Forget();
-    map_ = BuildPortMap(PortSetting(), setup_.sysfsRoot, setup_.devRoot);
+    LoadedPortMap loaded = LoadPortMap(PortSetting(), LookRoots(), "instrument-search");
+    map_ = std::move(loaded.map);
     explained_.clear();
     warned_.clear();
-    for (const std::string& warning : map_->warnings) WriteStderrLine("instrument-search: warning: " + warning);
+    for (const std::string& warning : loaded.warnings) WriteStderrLine("instrument-search: warning: " + warning);
     WarnOfSharedDevices(*map_);
-    if (const auto advice = AdviceForEmptyMap(*map_, "instrument-search")) WriteStderrLine(*advice);
-    for (const std::string& line : ExplainMissingPorts(*map_, "instrument-search", LookRoots())) WriteStderrLine(line);
+    if (loaded.advice) WriteStderrLine(*loaded.advice);
+    for (const std::string& line : loaded.problems) WriteStderrLine(line);
     if (TraceRequested()) {
       for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
     }
@@ -105,6 +99,7 @@ class PosixBackendImpl final : public Backend {
     AdapterLookRoots roots;
     roots.sysfsRoot = setup_.sysfsRoot;
     roots.devRoot = setup_.devRoot;
+    roots.modulesDir = setup_.modulesDir;
     return roots;
   }
 

@@ -12,6 +12,7 @@
 #include "platform/serial/holder_watch.h"
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/serial_backend.h"
+#include "platform/serial/serial_drivers.h"
 #include "platform/serial/uucp_lock.h"
 
 namespace serial {
@@ -19,6 +20,8 @@ namespace serial {
 struct PosixSetup {
   std::filesystem::path sysfsRoot = "/sys";  // where discovery looks for serial devices and their adapters
   std::filesystem::path devRoot = "/dev";    // where their nodes are
+  // The kernel's module tables, which tell why an adapter that is plugged in has no port.
+  std::filesystem::path modulesDir = RunningKernelModules();
   // Where other programs' UUCP lock files are looked for (read only).
   std::vector<std::filesystem::path> lockDirectories = DefaultLockDirectories();
   ModemLines* modemLines = &SystemModemLines();

@@ -2,10 +2,11 @@
 // object owning the open port, so no descriptor number is ever mistaken for a handle.
 #include "platform/serial/winserial.h"
 
-#include <charconv>
 #include <chrono>
+#include <limits>
 #include <string_view>
 
+#include "platform/serial/com_name.h"
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/serial_backend.h"
 #include "platform/serial/stderr_line.h"
@@ -47,18 +48,13 @@ void TraceRead(const OpenPort& open, const void* buffer, const serial::ReadResul
       serial::FormatReadTrace(open.comNumber, static_cast<const BYTE*>(buffer), result, SinceOpen(open)));
 }
 
-// "\\.\COMn" -> n; 0 for any other name.
+// "\\.\COMn" -> n, the name after the device prefix read by the one rule for COM names; 0 for
+// any other name.
 int ComNumberOf(const char* fileName) {
-  constexpr std::string_view kPrefix = "\\\\.\\COM";
+  constexpr std::string_view kDevicePrefix = "\\\\.\\";
   const std::string_view name = fileName ? fileName : "";
-  if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
-  const std::string_view digits = name.substr(kPrefix.size());
-  // Digits only, the first not 0: from_chars would take a minus sign as well.
-  if (digits.empty() || digits.front() < '1' || digits.front() > '9') return 0;
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
-  return number;
+  if (name.substr(0, kDevicePrefix.size()) != kDevicePrefix) return 0;
+  return serial::ComNumberOf(name.substr(kDevicePrefix.size()), std::numeric_limits<int>::max()).value_or(0);
 }
 
 }  // namespace

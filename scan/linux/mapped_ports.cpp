@@ -1,28 +1,19 @@
-// The ports of a Linux scan: the COM port map as the window builds it (INSTRUMENT_SEARCH_PORTS,
+// The ports of a Linux scan: the COM port map as the window loads it (INSTRUMENT_SEARCH_PORTS,
 // else the serial devices sysfs knows), or the COM names and device paths given with --port;
 // and, as the window says them, why USB serial adapters that are plugged in have no port.
+#include "scan/linux/mapped_ports.h"
+
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "platform/serial/com_name.h"
-#include "platform/serial/missing_ports.h"
-#include "platform/serial/port_map.h"
+#include "platform/serial/port_map_loader.h"
 #include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
 #include "scan/linux/port_list.h"
-#include "scan/system_ports.h"
 
 namespace scan {
 
 namespace {
-
-std::optional<std::string_view> PortSetting() {
-  const char* value = std::getenv("INSTRUMENT_SEARCH_PORTS");
-  return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
 
 // Whether the ports to scan come from the COM port map: all of them, or some named COMn.
 bool PortsComeFromTheMap(const std::vector<std::string>& requested) {
@@ -39,29 +30,33 @@ void WarnOfSharedDevices(const serial::PortMap& map, const std::string& programN
   }
 }
 
-// The COM port map as the window builds it, its warnings and advice said in our own name. The
-// advice on an empty map (plug in an adapter, ...) is for a scan that takes its ports from it.
-serial::PortMap LoadPortMap(const std::vector<std::string>& requested, const std::string& programName) {
-  const serial::PortMap map = serial::BuildPortMap(PortSetting(), "/sys", "/dev");
-  for (const std::string& warning : map.warnings) serial::WriteStderrLine(programName + ": warning: " + warning);
-  if (requested.empty()) WarnOfSharedDevices(map, programName);
-  if (!PortsComeFromTheMap(requested)) return map;
-  if (const auto advice = serial::AdviceForEmptyMap(map, programName)) serial::WriteStderrLine(*advice);
-  return map;
+// The map's warnings in our own name. The advice on an empty map (plug in an adapter, ...) is
+// for a scan that takes its ports from it.
+void SayWhatTheMapTells(const serial::LoadedPortMap& loaded, const std::vector<std::string>& requested,
+                        const std::string& programName) {
+  for (const std::string& warning : loaded.warnings) serial::WriteStderrLine(programName + ": warning: " + warning);
+  if (requested.empty()) WarnOfSharedDevices(loaded.map, programName);
+  if (PortsComeFromTheMap(requested) && loaded.advice) serial::WriteStderrLine(*loaded.advice);
 }
 
 }  // namespace
 
-SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
-  const serial::PortMap map = LoadPortMap(requested, programName);
-  SystemPorts ports{.targets = BuildPortList(requested, map, "/dev", "/sys"), .problems = {}};
+SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const std::string& programName,
+                            const serial::AdapterLookRoots& roots) {
+  const serial::LoadedPortMap loaded = serial::LoadPortMap(serial::PortSetting(), roots, programName);
+  SayWhatTheMapTells(loaded, requested, programName);
+  SystemPorts ports{.targets = BuildPortList(requested, loaded.map, roots.devRoot, roots.sysfsRoot), .problems = {}};
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
-  if (ports.targets.empty() && !map.discovered) {
+  if (ports.targets.empty() && !loaded.map.discovered) {
     serial::WriteStderrLine(programName + ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
   }
-  if (PortsComeFromTheMap(requested)) ports.problems = serial::ExplainMissingPorts(map, programName);
+  if (PortsComeFromTheMap(requested)) ports.problems = loaded.problems;
   for (const std::string& problem : ports.problems) serial::WriteStderrLine(problem);
   return ports;
+}
+
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
+  return FindMappedPorts(requested, programName, {});
 }
 
 }  // namespace scan

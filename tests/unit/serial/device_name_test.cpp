@@ -73,6 +73,7 @@ struct NameCase {
 const NameCase kNames[] = {
     {"COM3 in device-namespace form", "\\\\.\\COM3", 3},
     {"two digits", "\\\\.\\COM12", 12},
+    {"lower case, as Windows takes it", "\\\\.\\com4", 4},
     {"bare COM3", "COM3", 0},
     {"leading zero", "\\\\.\\COM03", 0},
     {"no number", "\\\\.\\COM", 0},

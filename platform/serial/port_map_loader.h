@@ -1,0 +1,32 @@
+// The COM port map as a program loads it at the start of a search, with everything worth telling
+// the user about it: the setting's warnings, the advice when discovery found no port and why
+// plugged-in USB adapters have no port. One loader, so that the window and instrument-scan read
+// the setting, discover and explain alike; each decides which of it to say and how.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/serial/missing_ports.h"
+#include "platform/serial/port_map.h"
+
+namespace serial {
+
+struct LoadedPortMap {
+  PortMap map;
+  std::vector<std::string> warnings;  // the setting's ignored entries, bare sentences
+  std::optional<std::string> advice;  // AdviceForEmptyMap
+  std::vector<std::string> problems;  // ExplainMissingPorts
+};
+
+// INSTRUMENT_SEARCH_PORTS as the environment holds it; nullopt when it is not set.
+std::optional<std::string_view> PortSetting();
+
+// The map of `setting` (else discovered under `roots`), its warnings, and the advice and problems
+// said in `programName`'s name.
+LoadedPortMap LoadPortMap(const std::optional<std::string_view>& setting, const AdapterLookRoots& roots,
+                          const std::string& programName);
+
+}  // namespace serial
