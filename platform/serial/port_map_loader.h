@@ -24,9 +24,13 @@ struct LoadedPortMap {
 // INSTRUMENT_SEARCH_PORTS as the environment holds it; nullopt when it is not set.
 std::optional<std::string_view> PortSetting();
 
+// Whether the adapters without a port are looked for: a look through sysfs and the kernel's module
+// tables that a caller searching only ports it named by path has no use for.
+enum class MissingPorts { kExplained, kNotLookedFor };
+
 // The map of `setting` (else discovered under `roots`), its warnings, and the advice and problems
 // said in `programName`'s name.
 LoadedPortMap LoadPortMap(const std::optional<std::string_view>& setting, const AdapterLookRoots& roots,
-                          const std::string& programName);
+                          const std::string& programName, MissingPorts missing = MissingPorts::kExplained);
 
 }  // namespace serial

@@ -43,14 +43,17 @@ void SayWhatTheMapTells(const serial::LoadedPortMap& loaded, const std::vector<s
 
 SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const std::string& programName,
                             const serial::AdapterLookRoots& roots) {
-  const serial::LoadedPortMap loaded = serial::LoadPortMap(serial::PortSetting(), roots, programName);
+  const bool fromTheMap = PortsComeFromTheMap(requested);
+  const serial::LoadedPortMap loaded =
+      serial::LoadPortMap(serial::PortSetting(), roots, programName,
+                          fromTheMap ? serial::MissingPorts::kExplained : serial::MissingPorts::kNotLookedFor);
   SayWhatTheMapTells(loaded, requested, programName);
   SystemPorts ports{.targets = BuildPortList(requested, loaded.map, roots.devRoot, roots.sysfsRoot), .problems = {}};
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
   if (ports.targets.empty() && !loaded.map.discovered) {
     serial::WriteStderrLine(programName + ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
   }
-  if (PortsComeFromTheMap(requested)) ports.problems = loaded.problems;
+  ports.problems = loaded.problems;
   for (const std::string& problem : ports.problems) serial::WriteStderrLine(problem);
   return ports;
 }
