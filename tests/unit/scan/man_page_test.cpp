@@ -2,9 +2,9 @@
 // program's.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,9 +31,27 @@ std::string ManPage() {
   return page;
 }
 
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
 // Whether `word` stands in `page` as a word of its own, not inside a longer name.
 bool HasWord(const std::string& page, const std::string& word) {
-  return std::regex_search(page, std::regex("(^|[^A-Za-z0-9_-])" + word + "($|[^A-Za-z0-9_-])"));
+  for (size_t at = page.find(word); at != std::string::npos; at = page.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !IsNameCharacter(page[at - 1])) && (end == page.size() || !IsNameCharacter(page[end]))) return true;
+  }
+  return false;
+}
+
+// The long options a text names: "--" and a lowercase name.
+std::set<std::string> LongOptionsIn(const std::string& text) {
+  std::set<std::string> options;
+  for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    size_t end = at + 2;
+    if (end == text.size() || !std::islower(static_cast<unsigned char>(text[end]))) continue;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    options.insert(text.substr(at, end - at));
+  }
+  return options;
 }
 
 void CollectKeys(const nlohmann::json& json, std::set<std::string>& keys) {
@@ -87,10 +105,7 @@ TEST(ManPageTest, NamesEveryLongOptionTheHelpPrints) {
   const std::string help = std::get<scan::EarlyExit>(parsed).text;
   const std::string page = ManPage();
 
-  const std::regex option("--[a-z][a-z-]*");
-  std::set<std::string> options;
-  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
-    options.insert(it->str());
+  const std::set<std::string> options = LongOptionsIn(help);
   ASSERT_GT(options.size(), 5u) << help;
   for (const std::string& name : options) EXPECT_TRUE(HasWord(page, name)) << name << " is not in the man page";
 }
