@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/port_origin.h"
+#include "platform/ports/port_origin.h"
 #include "scan/gathered_results.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/usb_facts.h"
+#include "platform/ports/usb_facts.h"
 
 namespace scan {
 

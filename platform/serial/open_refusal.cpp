@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/serial/session_terminals.h"
+#include "platform/ports/linux/session_terminals.h"
 
 namespace serial {
 

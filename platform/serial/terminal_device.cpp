@@ -12,9 +12,7 @@
 #include <utility>
 
 #include "platform/serial/device_holders.h"
-#include "platform/serial/modem_manager_advice.h"
 #include "platform/serial/open_refusal.h"
-#include "platform/serial/running_programs.h"
 #include "platform/serial/uucp_lock.h"
 
 namespace serial {
@@ -177,14 +175,6 @@ OpenedTerminal OpenOrRefuse(const std::string& path, const std::vector<std::file
   return opened;
 }
 
-// ModemManager's own descriptors are hidden from other users, and as root it is named as the
-// holder like any program.
-bool ModemManagerMayHold(const OpenedTerminal& opened) {
-  const bool busy = opened.failure == OpenFailure::kBusy || opened.failure == OpenFailure::kStaleMark;
-  const bool otherHolder = !opened.holderName.empty() && opened.holderName != kModemManager;
-  return busy && !otherHolder && ProgramRuns(kModemManager);
-}
-
 }  // namespace
 
 OpenedTerminal OpenTerminalExclusively(const std::string& path,
@@ -193,7 +183,6 @@ OpenedTerminal OpenTerminalExclusively(const std::string& path,
   std::vector<std::string> warnings;
   OpenedTerminal opened = OpenOrRefuse(path, lockDirectories, devRoot, holderWatch, warnings);
   opened.warnings = std::move(warnings);
-  opened.modemManagerMayHold = ModemManagerMayHold(opened);
   return opened;
 }
 

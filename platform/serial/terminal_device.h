@@ -31,12 +31,9 @@ enum class OpenFailure {
 struct OpenedTerminal {
   int fd = -1;  // -1 when the open failed
   OpenFailure failure = OpenFailure::kNone;
-  int error = 0;           // errno of the failed step
-  std::string heldBy;      // for kBusy: who or what holds it ("cat, PID 4242")
-  std::string holderName;  // for kBusy: the holding process's name, when known
-  // For kBusy and kStaleMark: a ModemManager process runs and no other program is known to hold
-  // the port, so ModemManager's probe may be what holds it.
-  bool modemManagerMayHold = false;
+  int error = 0;                                     // errno of the failed step
+  std::string heldBy;                                // for kBusy: who or what holds it ("cat, PID 4242")
+  std::string holderName;                            // for kBusy: the holding process's name, when known
   SpecialTerminal special = SpecialTerminal::kNone;  // for kNotSerialPort
   bool holdersUnseen = false;                        // for kStaleMark: other users' processes could not be looked at
   bool markedExclusive = false;      // the port is in exclusive mode for this open, so its close lifts it
@@ -58,8 +55,6 @@ struct OpenedTerminal {
 //    name there that is no regular file is no lock, and is named in the warnings.
 //    Without `holderWatch` every open looks through all processes for that; with it, only the
 //    opens the watch asks for do (holder_watch.h), for a program that opens a port many times.
-// A busy port is looked at once more: whether ModemManager runs (running_programs.h), whose
-// descriptors a user without root cannot see.
 // A port that another program has put in exclusive mode is busy for a user without root (the
 // kernel refuses the open); when no program holds it, the mark is stale: root, whom the mark
 // does not stop, takes the port and lifts the mark at close, and the refusal of anyone else

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/serial/com_name.h"
-#include "platform/serial/port_map_loader.h"
-#include "platform/serial/same_device.h"
+#include "platform/ports/com_name.h"
+#include "platform/ports/linux/same_device.h"
+#include "platform/posix_serial/port_map_loader.h"
 #include "platform/serial/stderr_line.h"
 #include "scan/linux/port_list.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/missing_ports.h"
+#include "platform/port_advice/missing_ports.h"
 #include "scan/system_ports.h"
 
 namespace scan {

@@ -1,6 +1,7 @@
 #include "scan/linux/port_failure.h"
 
-#include "platform/serial/open_diagnostics.h"
+#include "platform/port_advice/modem_manager_advice.h"
+#include "platform/port_advice/open_diagnostics.h"
 
 namespace scan {
 
@@ -35,11 +36,12 @@ PortOutcome UnmappedPort(const std::string& programName, int com) {
 
 PortOutcome FailedOpen(const std::string& programName, const PortTarget& target, const serial::OpenedTerminal& opened) {
   const auto node = serial::ExamineNode(target.device);
-  std::string reason =
-      serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin, target.usb);
+  const bool modemManager = serial::ModemManagerMayHold(opened);
+  std::string reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin,
+                                                  target.usb, modemManager);
   if (reason.empty()) {
     reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node,
-                                        serial::Mapping::kNamedOnCommandLine, target.usb);
+                                        serial::Mapping::kNamedOnCommandLine, target.usb, modemManager);
   }
   return {StatusOf(opened.failure), reason};
 }

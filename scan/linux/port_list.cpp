@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/serial/com_name.h"
-#include "platform/serial/same_device.h"
-#include "platform/serial/usb_sysfs.h"
+#include "platform/ports/com_name.h"
+#include "platform/ports/linux/same_device.h"
+#include "platform/ports/linux/usb_sysfs.h"
 #include "scan/linux/by_id.h"
 #include "scan/scan_options.h"
 

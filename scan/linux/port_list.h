@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 #include "scan/port_scan.h"
 
 namespace scan {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/serial/com_name.h"
-#include "platform/serial/port_map.h"
+#include "platform/ports/com_name.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace scan {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/port_advice/open_diagnostics.h"
 #include "platform/serial/modem_lines.h"
-#include "platform/serial/open_diagnostics.h"
 #include "platform/serial/terminal_device.h"
 #include "protocol/line_settings.h"
 #include "scan/linux/descriptor_io.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 #include "scan/win32/wide_text.h"
 
 namespace scan {

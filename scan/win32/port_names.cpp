@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 #include "scan/win32/listed_ports.h"
 
 namespace scan {

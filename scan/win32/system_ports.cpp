@@ -7,7 +7,7 @@
 #include <limits>
 #include <map>
 
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/text/terminal_escape.h"
 #include "protocol/line_settings.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "protocol/instrument_link.h"
 
 namespace {

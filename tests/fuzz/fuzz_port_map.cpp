@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/beep/message_beep.h"
-#include "platform/serial/posix_backend.h"
+#include "platform/posix_serial/posix_backend.h"
 #include "protocol/instrument_link.h"
 #include "tests/integration/simulated_ports.h"
 #include "tests/support/port_holder.h"

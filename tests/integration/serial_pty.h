@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/posix_backend.h"
+#include "platform/posix_serial/posix_backend.h"
 #include "platform/serial/winserial.h"
 
 namespace serial_test {

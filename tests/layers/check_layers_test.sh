@@ -16,7 +16,7 @@ put() { # path lines...
 
 # One clean file or two per layer, using what each layer may reach, including the edges that
 # are easy to get wrong: a bare "x.h" beside the file, res/resource.h alone out of res/,
-# POSIX in platform/serial/, scan/linux/ and the simulator, Qt in platform/qt/ and app/, CLI11 and
+# POSIX in the serial rooms, scan/linux/ and the simulator, Qt in platform/qt/ and app/, CLI11 and
 # nlohmann/json at the root of scan/.
 put app/app.h '#include "platform/classlib/wnd.h"'
 put app/main.cpp '#include "app/app.h"' '#include "ui/search_dlg.h"' '#include "protocol/link.h"' \
@@ -25,9 +25,9 @@ put ui/search_dlg.h '#include <string_view>' '#include "platform/text/cstring.h"
   '#include "platform/window/winuser.h"'
 put ui/search_dlg.cpp '#include "search_dlg.h"' '#include <cstring>' '#include "protocol/link.h"' \
   '#include "res/resource.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
-put protocol/link.h '#include <cstdint>' '#include "platform/serial/port.h"' '#include "platform/text/cstring.h"' \
+put protocol/link.h '#include <cstdint>' '#include "platform/serial/winserial.h"' '#include "platform/text/cstring.h"' \
   '#include "res/resource.h"'
-put protocol/link.cpp '#include "link.h"' '#include "platform/serial/port.h"' '#include "platform/beep/beep.h"'
+put protocol/link.cpp '#include "link.h"' '#include "platform/serial/winserial.h"' '#include "platform/beep/beep.h"'
 put res/resource.h '#define IDS_TITLE 1'
 put res/dialogs.h '#include "res/resource.h"'
 put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "platform/window/winuser.h"' \
@@ -35,8 +35,16 @@ put res/dialogs.cpp '#include <array>' '#include "res/dialogs.h"' '#include "pla
 put platform/wintypes.h '#include <cstdint>'
 put platform/text/cstring.h '#include <string>' '#include "platform/wintypes.h"'
 put platform/beep/beep.h '#include "platform/wintypes.h"'
+put platform/ports/com_name.h '#include <string_view>' '#include "platform/text/cstring.h"'
+put platform/ports/linux/port_map.h '#include <sys/stat.h>' '#include "platform/ports/com_name.h"'
+put platform/serial/winserial.h '#include "platform/wintypes.h"'
 put platform/serial/port.h '#include <termios.h>' '#include <unistd.h>' '#include "platform/text/cstring.h"' \
-  '#include "platform/beep/beep.h"'
+  '#include "platform/serial/winserial.h"' '#include "platform/ports/linux/port_map.h"'
+put platform/serial/fake/fake_port.h '#include <memory>' '#include "platform/serial/winserial.h"'
+put platform/port_advice/advice.h '#include <sys/stat.h>' '#include "platform/serial/port.h"' \
+  '#include "platform/ports/linux/port_map.h"'
+put platform/posix_serial/backend.cpp '#include <fcntl.h>' '#include "platform/port_advice/advice.h"' \
+  '#include "platform/serial/port.h"' '#include "platform/ports/com_name.h"'
 put platform/window/winuser.h '#include "platform/text/cstring.h"' '#include "platform/beep/beep.h"' '#include "platform/wintypes.h"'
 put platform/window/window_state.h '#include "platform/window/winuser.h"'
 put platform/window/headless/headless.cpp '#include "platform/window/window_state.h"'
@@ -68,10 +76,11 @@ expect_clean() { # case name
 
 expect_clean "clean tree without scan/"
 put scan/options.h '#include <CLI/CLI.hpp>' '#include <nlohmann/json.hpp>' '#include <string>' \
-  '#include "protocol/link.h"' '#include "res/resource.h"' '#include "platform/serial/stderr_line.h"' \
+  '#include "protocol/link.h"' '#include "res/resource.h"' '#include "platform/ports/com_name.h"' \
   '#include "platform/text/cstring.h"'
 put scan/linux/main.cpp '#include <unistd.h>' '#include "scan/options.h"' '#include "protocol/link.h"' \
-  '#include "res/resource.h"' '#include "platform/serial/port.h"' '#include "platform/beep/beep.h"'
+  '#include "res/resource.h"' '#include "platform/serial/port.h"' '#include "platform/port_advice/advice.h"' \
+  '#include "platform/beep/beep.h"'
 expect_clean "clean tree with scan/"
 
 # case | planted file | its third line | include as reported | rule reported ("-": must pass)
@@ -106,7 +115,21 @@ scan linux to its Windows code  | scan/linux/planted.cpp               | #includ
 app reaches every layer         | app/planted.cpp                      | #include "platform/qt/backend.h"   | -                         | -
 app to <curses.h>               | app/planted.cpp                      | #include <curses.h>                | <curses.h>                | only platform/terminal/ may reach curses headers
 qt to <ncursesw/curses.h>       | platform/qt/planted.cpp              | #include <ncursesw/curses.h>       | <ncursesw/curses.h>       | only platform/terminal/ may reach curses headers
-serial to <term.h>              | platform/serial/planted.cpp          | #include <term.h>                  | <term.h>                  | only platform/terminal/ may reach curses headers
+serial to <term.h>              | platform/serial/planted.cpp          | #include <term.h>                  | <term.h>                  | platform/serial/ may not reach Qt, curses or X11 headers
+device to the advice            | platform/serial/planted.cpp          | #include "platform/port_advice/advice.h" | "platform/port_advice/advice.h" | platform/serial/ may not reach platform/port_advice/
+device to the backend           | platform/serial/planted.h            | #include "platform/posix_serial/x.h" | "platform/posix_serial/x.h" | platform/serial/ may not reach platform/posix_serial/
+device to the fake device       | platform/serial/planted.cpp          | #include "platform/serial/fake/fake_port.h" | "platform/serial/fake/fake_port.h" | platform/serial/ may not reach platform/serial/fake/
+ports to the device             | platform/ports/linux/planted.cpp     | #include "platform/serial/port.h"  | "platform/serial/port.h"  | platform/ports/linux/ may not reach platform/serial/
+portable ports to <unistd.h>    | platform/ports/planted.cpp           | #include <unistd.h>                | <unistd.h>                | platform/ports/ may use only standard C++ headers in <>
+portable ports to Linux ports   | platform/ports/planted.h             | #include "platform/ports/linux/port_map.h" | "platform/ports/linux/port_map.h" | platform/ports/ may not reach platform/ports/linux/
+advice to the backend           | platform/port_advice/planted.cpp     | #include "platform/posix_serial/x.h" | "platform/posix_serial/x.h" | platform/port_advice/ may not reach platform/posix_serial/
+backend reaches every room      | platform/posix_serial/planted.cpp    | #include "platform/ports/linux/port_map.h" | -                   | -
+fake device to the advice       | platform/serial/fake/planted.cpp     | #include "platform/port_advice/advice.h" | "platform/port_advice/advice.h" | platform/serial/fake/ may not reach platform/port_advice/
+scan to Linux ports             | scan/planted.cpp                     | #include "platform/ports/linux/port_map.h" | "platform/ports/linux/port_map.h" | scan/ may not reach platform/ports/linux/
+scan to the advice              | scan/planted.cpp                     | #include "platform/port_advice/advice.h" | "platform/port_advice/advice.h" | scan/ may not reach platform/port_advice/
+scan to <termios.h>             | scan/planted.cpp                     | #include <termios.h>               | <termios.h>               | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
+scan win32 to Linux ports       | scan/win32/planted.cpp               | #include "platform/ports/linux/port_map.h" | "platform/ports/linux/port_map.h" | scan/win32/ may not reach platform/ports/linux/
+scan win32 to portable ports    | scan/win32/planted.cpp               | #include "platform/ports/com_name.h" | -                       | -
 terminal to qt                  | platform/terminal/planted.cpp        | #include "platform/qt/backend.h"   | "platform/qt/backend.h"   | platform/terminal/ may not reach platform/qt/
 terminal reaches curses         | platform/terminal/planted.cpp        | #include <curses.h>                | -                         | -
 window to terminal              | platform/window/planted.cpp          | #include "platform/terminal/x.h"   | "platform/terminal/x.h"   | platform/window/ may not reach platform/terminal/

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/posix_backend.h"
+#include "platform/posix_serial/posix_backend.h"
 #include "scan/linux/mapped_ports.h"
 #include "tests/support/fake_usb_sysfs.h"
 

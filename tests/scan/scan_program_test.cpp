@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/serial/open_diagnostics.h"
+#include "platform/port_advice/open_diagnostics.h"
 #include "platform/serial/terminal_device.h"
 #include "tests/scan/program_run.h"
 #include "tests/scan/scan_fixture.h"

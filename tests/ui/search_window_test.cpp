@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "tests/support/instrument_frames.h"
 #include "tests/ui/qt_window_fixture.h"
 

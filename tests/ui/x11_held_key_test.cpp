@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "tests/ui/qt_window_fixture.h"
 #include "tests/ui/xtest_keyboard.h"
 #include "tests/ui/xvfb_server.h"

@@ -8,7 +8,7 @@
 
 #include "app/search_app.h"
 #include "platform/beep/message_beep.h"
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "platform/window/headless/headless_backend.h"
 #include "res/resource.h"
 #include "tests/support/cp1251_matchers.h"

@@ -6,7 +6,7 @@
 
 #include "link_fixture.h"
 #include "platform/beep/message_beep.h"
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace {
 

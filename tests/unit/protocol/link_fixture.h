@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "protocol/instrument_link.h"
 
 class LinkTest : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace {
 

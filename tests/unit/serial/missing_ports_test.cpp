@@ -1,6 +1,6 @@
 // Why a USB serial adapter that is plugged in has no port, told from a fake machine in a
 // temporary directory: sysfs, /dev, /proc, the kernel's module tables and the installed files.
-#include "platform/serial/missing_ports.h"
+#include "platform/port_advice/missing_ports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/open_diagnostics.h"
-#include "platform/serial/running_programs.h"
+#include "platform/port_advice/open_diagnostics.h"
+#include "platform/port_advice/running_programs.h"
 #include "tests/support/fake_usb_sysfs.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What standard error says about a port that did not open.
-#include "platform/serial/open_diagnostics.h"
+#include "platform/port_advice/open_diagnostics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/modem_manager_advice.h"
-#include "platform/serial/running_programs.h"
+#include "platform/port_advice/modem_manager_advice.h"
+#include "platform/port_advice/running_programs.h"
 
 namespace {
 
@@ -332,10 +332,10 @@ TEST(OpenDiagnostics, ABusyPortNamesModemManagerWhereItRuns) {
     SCOPED_TRACE(c.name);
     serial::OpenedTerminal held = Failure(c.failure, EBUSY);
     held.holdersUnseen = true;
-    held.modemManagerMayHold = serial::ProgramRuns(serial::kModemManager, c.procRoot);
-    EXPECT_THAT(serial::ExplainOpenFailure("instrument-scan", 2, "/dev/ttyUSB1", held, kDialoutDevice,
-                                           serial::Mapping::kDiscovered, c.usb),
-                ::testing::EndsWith(c.ends));
+    EXPECT_THAT(
+        serial::ExplainOpenFailure("instrument-scan", 2, "/dev/ttyUSB1", held, kDialoutDevice,
+                                   serial::Mapping::kDiscovered, c.usb, serial::ModemManagerMayHold(held, c.procRoot)),
+        ::testing::EndsWith(c.ends));
   }
   std::filesystem::remove_all(proc);
 }

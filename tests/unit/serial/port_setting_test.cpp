@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Names that lead to one device in the COM port map: a link to a node, a second node of the same
 // device, the same path twice; and names that only look alike.
-#include "platform/serial/same_device.h"
+#include "platform/ports/linux/same_device.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

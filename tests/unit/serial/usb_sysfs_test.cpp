@@ -1,5 +1,5 @@
 // The USB facts of a port read from a fake sysfs tree in a temporary directory.
-#include "platform/serial/usb_sysfs.h"
+#include "platform/ports/linux/usb_sysfs.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/search_app.h"
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "platform/terminal/terminal_backend.h"
 #include "res/resource.h"
 #include "tests/support/instrument_frames.h"

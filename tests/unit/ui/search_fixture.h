@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 #include "platform/window/backend.h"
 #include "platform/window/headless/headless_backend.h"
 #include "res/resource.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/serial/port_origin.h"
+#include "platform/ports/port_origin.h"
+#include "platform/ports/usb_facts.h"
 #include "platform/serial/terminal_device.h"
-#include "platform/serial/usb_facts.h"
 
 namespace serial {
 
@@ -40,11 +40,11 @@ std::string PermissionAdvice(const std::optional<NodeFacts>& node);
 // wherever the path came from; a stale exclusive mark says who can clear it (`programName`
 // run as root). Control characters of the path, or of any name in the line, are escaped
 // (EscapeForTerminal). The device is named as DeviceName names it, with `usb`'s adapter. A busy
-// port that ModemManager may hold (OpenedTerminal::modemManagerMayHold) gets ModemManagerAdvice
-// for `usb`'s ids added.
+// port that ModemManager may hold (`modemManagerMayHold`, from ModemManagerMayHold) gets
+// ModemManagerAdvice for `usb`'s ids added.
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
-                               const std::optional<UsbFacts>& usb = std::nullopt);
+                               const std::optional<UsbFacts>& usb = std::nullopt, bool modemManagerMayHold = false);
 
 // How explanations name a device: "COM2 (/dev/ttyUSB1)", or the path alone when no COM number
 // names it, and the USB adapter behind it when it is one (AdapterName):

@@ -1,9 +1,9 @@
-#include "platform/serial/brltty_advice.h"
+#include "platform/port_advice/brltty_advice.h"
 
 #include <initializer_list>
 #include <system_error>
 
-#include "platform/serial/running_programs.h"
+#include "platform/port_advice/running_programs.h"
 
 namespace serial {
 

@@ -1,4 +1,4 @@
-#include "platform/serial/usb_facts.h"
+#include "platform/ports/usb_facts.h"
 
 namespace serial {
 

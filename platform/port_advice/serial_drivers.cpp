@@ -1,4 +1,4 @@
-#include "platform/serial/serial_drivers.h"
+#include "platform/port_advice/serial_drivers.h"
 
 #include <fnmatch.h>
 #include <sys/utsname.h>

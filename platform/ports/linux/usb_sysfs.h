@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/serial/usb_facts.h"
+#include "platform/ports/usb_facts.h"
 
 namespace serial {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/serial/port_map.h"
-#include "platform/serial/session_terminals.h"
+#include "platform/ports/linux/port_map.h"
+#include "platform/ports/linux/session_terminals.h"
 
 namespace serial {
 

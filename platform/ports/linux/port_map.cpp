@@ -1,7 +1,7 @@
 // The COM port map from the INSTRUMENT_SEARCH_PORTS setting, and how the map is described.
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {

@@ -1,4 +1,4 @@
-#include "platform/serial/running_programs.h"
+#include "platform/port_advice/running_programs.h"
 
 #include <charconv>
 #include <optional>

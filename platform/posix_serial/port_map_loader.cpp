@@ -1,4 +1,4 @@
-#include "platform/serial/port_map_loader.h"
+#include "platform/posix_serial/port_map_loader.h"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/port_map.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace serial {
 

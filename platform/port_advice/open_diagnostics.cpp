@@ -1,4 +1,4 @@
-#include "platform/serial/open_diagnostics.h"
+#include "platform/port_advice/open_diagnostics.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/serial/modem_manager_advice.h"
+#include "platform/port_advice/modem_manager_advice.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {
@@ -191,10 +191,10 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
 
 std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
                                const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
-                               const std::optional<UsbFacts>& usb) {
+                               const std::optional<UsbFacts>& usb, bool modemManagerMayHold) {
   std::string text = ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path, usb), failure, node,
                                      mapping, programName);
-  if (failure.modemManagerMayHold && !text.empty()) text += "; " + ModemManagerAdvice(path, usb);
+  if (modemManagerMayHold && !text.empty()) text += "; " + ModemManagerAdvice(path, usb);
   // A path, a group or a process name may hold control characters: none reaches the terminal.
   return EscapeForTerminal(text);
 }

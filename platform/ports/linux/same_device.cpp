@@ -1,4 +1,4 @@
-#include "platform/serial/same_device.h"
+#include "platform/ports/linux/same_device.h"
 
 #include <sys/stat.h>
 

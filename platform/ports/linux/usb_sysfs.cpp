@@ -2,7 +2,7 @@
 // its port below the USB interface (.../1-1.4/1-1.4:1.0/ttyUSB0), for a modem (ttyACM) to the
 // interface itself (.../1-1.4/1-1.4:1.0). The USB device is the first folder above that holds
 // idVendor.
-#include "platform/serial/usb_sysfs.h"
+#include "platform/ports/linux/usb_sysfs.h"
 
 #include <algorithm>
 #include <cctype>

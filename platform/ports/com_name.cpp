@@ -1,4 +1,4 @@
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 
 #include <algorithm>
 #include <cctype>

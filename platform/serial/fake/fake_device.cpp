@@ -1,4 +1,4 @@
-#include "platform/serial/fake_device.h"
+#include "platform/serial/fake/fake_device.h"
 
 #include <algorithm>
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/port_advice/serial_drivers.h"
 #include "platform/serial/holder_watch.h"
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/serial_backend.h"
-#include "platform/serial/serial_drivers.h"
 #include "platform/serial/uucp_lock.h"
 
 namespace serial {

@@ -1,4 +1,4 @@
-#include "platform/serial/missing_ports.h"
+#include "platform/port_advice/missing_ports.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <set>
 #include <system_error>
 
-#include "platform/serial/brltty_advice.h"
-#include "platform/serial/open_diagnostics.h"
-#include "platform/serial/usb_facts.h"
-#include "platform/serial/usb_sysfs.h"
+#include "platform/port_advice/brltty_advice.h"
+#include "platform/port_advice/open_diagnostics.h"
+#include "platform/ports/linux/usb_sysfs.h"
+#include "platform/ports/usb_facts.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {

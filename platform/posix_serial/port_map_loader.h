@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/serial/missing_ports.h"
-#include "platform/serial/port_map.h"
+#include "platform/port_advice/missing_ports.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace serial {
 

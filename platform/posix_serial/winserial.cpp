@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/serial/com_name.h"
+#include "platform/ports/com_name.h"
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/serial_backend.h"
 #include "platform/serial/stderr_line.h"

@@ -1,18 +1,19 @@
-#include "platform/serial/posix_backend.h"
+#include "platform/posix_serial/posix_backend.h"
 
 #include <cstring>
 #include <optional>
 #include <set>
 #include <utility>
 
+#include "platform/port_advice/modem_manager_advice.h"
+#include "platform/port_advice/open_diagnostics.h"
+#include "platform/ports/linux/same_device.h"
+#include "platform/ports/linux/usb_sysfs.h"
+#include "platform/posix_serial/port_map_loader.h"
 #include "platform/serial/frame_trace.h"
-#include "platform/serial/open_diagnostics.h"
-#include "platform/serial/port_map_loader.h"
-#include "platform/serial/same_device.h"
 #include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
-#include "platform/serial/usb_sysfs.h"
 
 namespace serial {
 
@@ -121,8 +122,8 @@ class PosixBackendImpl final : public Backend {
     if (trace) WriteStderrLine(DeviceName(comNumber, path, usb) + " not opened: " + std::strerror(failure.error));
     if (!firstTime) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
-    const std::string explanation =
-        ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path), mapping, usb);
+    const std::string explanation = ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path),
+                                                       mapping, usb, ModemManagerMayHold(failure));
     if (!explanation.empty()) WriteStderrLine(explanation);
   }
 

@@ -1,4 +1,4 @@
-#include "platform/serial/session_terminals.h"
+#include "platform/ports/linux/session_terminals.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

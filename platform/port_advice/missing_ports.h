@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial/port_map.h"
-#include "platform/serial/serial_drivers.h"
+#include "platform/port_advice/serial_drivers.h"
+#include "platform/ports/linux/port_map.h"
 
 namespace serial {
 

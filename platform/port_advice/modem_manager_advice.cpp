@@ -1,6 +1,6 @@
-#include "platform/serial/modem_manager_advice.h"
+#include "platform/port_advice/modem_manager_advice.h"
 
-#include <filesystem>
+#include "platform/port_advice/running_programs.h"
 
 namespace serial {
 
@@ -16,6 +16,12 @@ std::string RuleMatch(const std::string& path, const std::optional<UsbFacts>& us
 }
 
 }  // namespace
+
+bool ModemManagerMayHold(const OpenedTerminal& opened, const std::filesystem::path& procRoot) {
+  const bool busy = opened.failure == OpenFailure::kBusy || opened.failure == OpenFailure::kStaleMark;
+  const bool otherHolder = !opened.holderName.empty() && opened.holderName != kModemManager;
+  return busy && !otherHolder && ProgramRuns(kModemManager, procRoot);
+}
 
 std::string ModemManagerAdvice(const std::string& path, const std::optional<UsbFacts>& usb) {
   return std::string(kModemManager) +
