@@ -16,6 +16,6 @@ namespace scan {
 // and leaves the report searched, or explains why not: a noisy line, a line that failed or
 // vanished, a stop. `portName` names the port in those explanations.
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
-                  ScanControl& control, const std::string& programName);
+                  ScanControl& control);
 
 }  // namespace scan

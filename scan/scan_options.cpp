@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/text/stderr_messages.h"
 #include "protocol/instrument_link.h"
 #include "scan/port_names.h"
 #include "scan/program_info.h"
@@ -216,7 +217,7 @@ std::string MissingValueLine(const std::string& cliMessage) {
   return cliMessage;
 }
 
-std::string UsageError(const std::string& line) { return std::string(kProgramName) + ": " + line + "\n"; }
+std::string UsageError(const std::string& line) { return messages::Attributed(line) + "\n"; }
 
 }  // namespace
 

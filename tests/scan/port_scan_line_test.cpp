@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/serial/terminal_device.h"
+#include "platform/text/stderr_messages.h"
 #include "protocol/instrument_link.h"
 #include "scan/linux/port_worker.h"
 #include "scan/port_scan.h"
@@ -36,11 +37,12 @@ using PortScanLineTest = scan_test::ScanFixture;
 constexpr const char* kProgram = "instrument-scan";
 
 // The targets scanned as the program scans them on Linux: terminals opened exclusively, with
-// other programs' holds looked for where `access` says.
+// other programs' holds looked for where `access` says; its reasons and warnings in its name.
 scan::ScanReport ScanTerminals(const std::vector<scan::PortTarget>& targets, const scan::ScanOptions& options,
                                scan::ScanControl& control, const scan::LineAccess& access = {}) {
+  messages::SetProgramName(kProgram);
   return scan::RunScan(targets, options, control, [&](const scan::PortTarget& target, scan::PortReport& report) {
-    scan::ScanPort(target, report, options, control, kProgram, access);
+    scan::ScanPort(target, report, options, control, access);
   });
 }
 

@@ -575,8 +575,9 @@ TEST_F(ScanProgramTest, PortWithoutPermissionIsDeniedWithTheWindowsExplanation) 
   serial::OpenedTerminal refused;
   refused.failure = serial::OpenFailure::kDenied;
   refused.error = EACCES;
-  const std::string explanation = serial::ExplainOpenFailure("instrument-scan", 1, path, refused,
-                                                             serial::ExamineNode(path), serial::Mapping::kNamedByUser);
+  const std::string explanation =
+      "instrument-scan: " +
+      serial::ExplainOpenFailure(1, path, refused, serial::ExamineNode(path), serial::Mapping::kNamedByUser);
   EXPECT_EQ(run.status, 2);
   const Json document = Json::parse(run.out);
   EXPECT_EQ(document["ports"][0]["status"], "denied");
