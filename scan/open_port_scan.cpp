@@ -5,6 +5,7 @@
 
 #include "platform/text/stderr_messages.h"
 #include "scan/address_sweep.h"
+#include "scan/port_findings.h"
 #include "scan/port_line.h"
 #include "scan/port_outcome.h"
 
@@ -27,6 +28,10 @@ void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, c
   const int total = static_cast<int>(options.addresses.size());
   const SweepEnd end = AddressSweep(report, line, options, control).Run();
   report.echo = line.Echoes();
+  // A line given up as noisy showed enough; a sweep cut short by a fault or a stop did not.
+  if (end.noisy || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
+    report.findings = PortFindings(line.Evidence(), report.lateAnswers, options.timeoutMs);
+  }
   if (end.noisy) {
     SetOutcome(report, NoisyLine(portName, end.noiseAddresses, report.addressesDone, total));
   } else if (line.Fault() != LineFault::kNone) {

@@ -12,6 +12,9 @@ namespace scan {
 
 namespace {
 
+// One byte of 8N1 at 9600 baud: ten bits, about 1.04 ms; whole milliseconds below it.
+constexpr auto kByteTime = std::chrono::milliseconds(1);
+
 // The longest the line is waited on between two exchanges: for stray frames to end, or for a
 // line to fall quiet after a bad frame. A line that never falls quiet (noise) costs no more.
 constexpr auto kLongestSettling = std::chrono::seconds(2);
@@ -25,7 +28,7 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
 }  // namespace
 
 PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop, EchoMode echo)
-    : io_(io),
+    : io_(io, evidence_),
       stop_(stop),
       echo_(echo == EchoMode::kOn    ? LineEcho::kEchoes
             : echo == EchoMode::kOff ? LineEcho::kPlain
@@ -54,6 +57,7 @@ int PortLine::ReadParameter(int address, int param) {
   if (firstReadOfAddress) JudgeEcho(address, beganWithRequest);
   replyLength_ = DeclaredReplyLength(reply_);
   const int result = ValidateReplyFrame(reply_, address, param, 0);
+  NoteReply(address, result);
   if (result == LINK_BAD_FRAME) SettleLine();
   return result;
 }
@@ -79,6 +83,8 @@ bool PortLine::SendRequest(int address, int param) {
   requestLength_ = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
   const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
   latestRequest_ = std::chrono::steady_clock::now();
+  requestTimes_[address] = latestRequest_;
+  ++evidence_.requests;
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
   return false;
@@ -102,10 +108,11 @@ bool PortLine::TakeStrayInput(std::chrono::steady_clock::time_point waitUntil) {
     NoteEnd(end, reader.Fault());
     if (Fault() != LineFault::kNone || interrupted_) return false;
     if (end == FrameEnd::kComplete && IsLateAnswer(stray, reader.Count(), -1)) {
-      NoteLateAnswer(FrameAddress(stray));
-    } else if (end == FrameEnd::kSilent || std::chrono::steady_clock::now() >= waitUntil) {
-      return true;
+      NoteLateAnswer(stray);
+      continue;
     }
+    evidence_.junkBytes += reader.Count();
+    if (end == FrameEnd::kSilent || std::chrono::steady_clock::now() >= waitUntil) return true;
   } while (std::chrono::steady_clock::now() < giveUp);
   return true;
 }
@@ -119,14 +126,22 @@ bool PortLine::ReceiveReply(int address) {
   for (;;) {
     const FrameEnd end = reader.Read();
     NoteEnd(end, reader.Fault());
+    replyEnd_ = end;
+    replyCount_ = reader.Count();
     if (end != FrameEnd::kComplete) return beganWithRequest;
     if (!beganWithRequest && echo_ != LineEcho::kPlain && IsRequestCopy(reader.Count())) {
       beganWithRequest = true;
+      ++evidence_.echoes;
+      evidence_.echoBytes += requestLength_;
+      for (int i = 0; i < requestLength_; ++i) {
+        evidence_.zeroBytes -= request_[i] == 0x00 ? 1 : 0;
+        evidence_.ffBytes -= request_[i] == 0xFF ? 1 : 0;
+      }
       reader.DropEcho(requestLength_);
       continue;
     }
     if (!IsLateAnswer(reply_, reader.Count(), address)) return beganWithRequest;
-    NoteLateAnswer(FrameAddress(reply_));
+    NoteLateAnswer(reply_);
     reader.DropFront(DeclaredReplyLength(reply_));
   }
 }
@@ -167,6 +182,7 @@ void PortLine::SettleLine() {
     }
     const auto slice = std::min(wait, FrameReader::kStopCheck);
     const IoResult got = io_.ReadArrived(discarded, sizeof discarded, slice);
+    evidence_.junkBytes += static_cast<long long>(got.count);
     if (got.fault.kind != LineFault::kNone) return SetFault("read", got.fault);
     quietSoFar = got.count == 0 ? quietSoFar + slice : std::chrono::milliseconds(0);
     if (quietSoFar >= quiet) return;
@@ -179,7 +195,35 @@ void PortLine::NoteEnd(FrameEnd end, const IoFault& fault) {
   if (end == FrameEnd::kStopped) interrupted_ = true;
 }
 
-void PortLine::NoteLateAnswer(int address) {
+// How the asked address's read ended: nothing, a sound frame (an instrument or its error
+// reply), a frame of a frame's length that failed, or bytes that formed no frame (a lone zero
+// byte among them, which the window's rules take for no reply).
+void PortLine::NoteReply(int address, int result) {
+  const bool sound = result >= LINK_OK && result < LINK_NO_REPLY;
+  if (replyCount_ == 0) {
+    ++evidence_.silentReads;
+  } else if (sound) {
+    ++evidence_.frames;
+    evidence_.answering.insert(address);
+  } else if (replyEnd_ == FrameEnd::kComplete) {
+    ++evidence_.badFrames[address];
+  } else {
+    evidence_.junkBytes += replyCount_;
+    evidence_.junkAddresses.insert(address);
+  }
+}
+
+// A late frame is a sound frame of its address; it began at the latest as long before now as
+// its bytes take on the line (kByteTime each), which bounds how late its instrument was.
+void PortLine::NoteLateAnswer(const BYTE* frame) {
+  const int address = FrameAddress(frame);
+  ++evidence_.frames;
+  evidence_.answering.insert(address);
+  if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked->second - DeclaredReplyLength(frame) * kByteTime);
+    evidence_.latestLateMs = std::max(evidence_.latestLateMs, static_cast<long long>(took.count()));
+  }
   lateAnswers_.insert(address);
   if (std::find(newLateAnswers_.begin(), newLateAnswers_.end(), address) == newLateAnswers_.end()) {
     newLateAnswers_.push_back(address);

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,8 +28,10 @@
 #include "platform/wintypes.h"
 #include "protocol/identity_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/counted_io.h"
 #include "scan/echo_mode.h"
 #include "scan/frame_reader.h"
+#include "scan/line_evidence.h"
 #include "scan/port_io.h"
 
 namespace scan {
@@ -91,6 +94,9 @@ class PortLine final : public CParameterSource {
   // undecided (UndecidedAddress). A line that no read has probed yet is taken as plain.
   void EndEchoProbe(bool replyFollowedCopy);
 
+  // What the line's reads saw so far.
+  const LineEvidence& Evidence() const { return evidence_; }
+
  private:
   enum class LineEcho { kUnknown, kEchoes, kPlain, kUndecided };
 
@@ -101,19 +107,24 @@ class PortLine final : public CParameterSource {
   void JudgeEcho(int address, bool beganWithRequest);
   void SettleLine();
   void NoteEnd(FrameEnd end, const IoFault& fault);
-  void NoteLateAnswer(int address);
+  void NoteLateAnswer(const BYTE* frame);
+  void NoteReply(int address, int result);
   void SetFault(const char* call, const IoFault& fault);
 
-  PortIo& io_;
+  LineEvidence evidence_;
+  CountedIo io_;  // the caller's port, its bytes counted into evidence_
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
   std::chrono::steady_clock::time_point latestRequest_{};
+  std::map<int, std::chrono::steady_clock::time_point> requestTimes_;  // each address's latest request
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];
   int requestLength_ = 0;
   BYTE reply_[LINK_BUFFER_SIZE];
   int replyLength_ = 0;
+  FrameEnd replyEnd_ = FrameEnd::kSilent;  // how the latest reply's read ended
+  int replyCount_ = 0;                     // and the bytes it kept
   IoFault fault_;
   std::string faultCall_;
   bool interrupted_ = false;

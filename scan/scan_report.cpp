@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scan/port_findings.h"
 #include "scan/program_info.h"
 
 namespace scan {
@@ -51,11 +52,15 @@ bool WasSearched(const PortReport& port) {
          port.status == PortStatus::kStopped || port.addressesDone > 0;
 }
 
+// The line of this port is not sound, or it went away partway.
+bool IsFaulty(const PortReport& port) { return port.status == PortStatus::kLost || HasFault(port.findings); }
+
 }  // namespace
 
 int ScanExitStatus(const ScanReport& report) {
-  if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
   if (std::none_of(report.ports.begin(), report.ports.end(), WasSearched)) return kExitUsage;
+  if (std::any_of(report.ports.begin(), report.ports.end(), IsFaulty)) return kExitFault;
+  if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
   return kExitNothingFound;
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "scan/port_findings.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
@@ -65,6 +66,32 @@ void CollectKeys(const nlohmann::json& json, std::set<std::string>& keys) {
   }
 }
 
+// A finding of every code, from evidence that gives each.
+std::vector<scan::Finding> EveryFinding() {
+  scan::LineEvidence silent;
+  silent.requests = 2;
+  scan::LineEvidence echoes = silent;
+  echoes.echoes = 2;
+  echoes.echoBytes = echoes.bytesReceived = 16;
+  scan::LineEvidence zeros = silent;
+  zeros.bytesReceived = zeros.zeroBytes = 2;
+  scan::LineEvidence junk = silent;
+  junk.bytesReceived = 3;
+  junk.junkAddresses = {1};
+  scan::LineEvidence failing = silent;
+  failing.frames = 1;
+  failing.answering = {1};
+  failing.bytesReceived = 28;
+  failing.badFrames[2] = 1;
+  scan::LineEvidence spread = failing;
+  spread.badFrames[3] = spread.badFrames[4] = 1;
+  std::vector<scan::Finding> findings;
+  for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread}) {
+    for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200)) findings.push_back(std::move(finding));
+  }
+  return findings;
+}
+
 // A report in which every field the JSON can carry has a value.
 scan::ScanReport EveryFieldReport() {
   scan::PortReport port;
@@ -87,6 +114,7 @@ scan::ScanReport EveryFieldReport() {
   port.lateAnswers = {12};
   port.echo = true;
   port.echoUndecided = true;
+  port.findings = EveryFinding();
   return scan::ScanReport{.ports = {port}, .problems = {"P"}, .elapsedMs = 1};
 }
 
@@ -119,6 +147,18 @@ TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
 
   ASSERT_GT(keys.size(), 20u);
   for (const std::string& key : keys) EXPECT_TRUE(HasWord(page, key)) << key << " is not in the man page";
+}
+
+// A script tests the codes: each stands in the man page with its rule.
+TEST(ManPageTest, NamesEveryFindingCode) {
+  std::set<std::string> codes;
+  for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
+  const std::string page = ManPage();
+
+  EXPECT_EQ(codes.size(), 7u);
+  for (const std::string& code : codes) {
+    EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
+  }
 }
 
 }  // namespace

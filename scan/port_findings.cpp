@@ -1,0 +1,146 @@
+#include "scan/port_findings.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace scan {
+
+namespace {
+
+// The longest --timeout the command line takes.
+constexpr long long kLongestTimeoutMs = 60000;
+
+std::string AddressList(const std::vector<int>& addresses) {
+  std::string list;
+  for (std::size_t i = 0; i < addresses.size(); ++i) list += (i ? ", " : "") + std::to_string(addresses[i]);
+  return list;
+}
+
+std::string AtAddresses(const std::vector<int>& addresses) {
+  return (addresses.size() == 1 ? "address " : "addresses ") + AddressList(addresses);
+}
+
+Finding SilentLine(const LineEvidence& evidence) {
+  return {.code = "silent-line",
+          .kind = FindingKind::kNote,
+          .text =
+              "requests went out and not one byte came back: no instrument is powered and connected, or the "
+              "cable does not reach it; check the wiring (RS-232: 2-3, 3-2, 5-5, as the About box shows; "
+              "RS-485: A to A, B to B) and the adapter's RS-232/RS-485 mode",
+          .evidence = {{"requests", evidence.requests}, {"bytes_sent", evidence.bytesSent}}};
+}
+
+Finding EchoOnly(const LineEvidence& evidence) {
+  return {.code = "echo-only",
+          .kind = FindingKind::kNote,
+          .text =
+              "the line returned each request and nothing else: no instrument answered behind the echoing "
+              "adapter; check that the instruments are powered and connected, the wiring (RS-485: A to A, B to "
+              "B) and the adapter's mode",
+          .evidence = {{"requests", evidence.requests}, {"echoes", evidence.echoes}}};
+}
+
+Finding HeldLow(long long received) {
+  return {.code = "held-low",
+          .kind = FindingKind::kFault,
+          .text =
+              "the line brought only lone zero bytes, as a receiver reads a line held at the space level: "
+              "RS-485 A and B swapped, a line without bias, or a broken cable; check A and B first",
+          .evidence = {{"bytes_received", received}, {"zero_bytes", received}}};
+}
+
+// Addresses whose own reads failed: a frame's length that failed, or bytes that formed none.
+std::vector<int> FailedAddresses(const LineEvidence& evidence) {
+  std::set<int> failed(evidence.junkAddresses.begin(), evidence.junkAddresses.end());
+  for (const auto& [address, count] : evidence.badFrames) failed.insert(address);
+  return {failed.begin(), failed.end()};
+}
+
+int FailedFrames(const LineEvidence& evidence) {
+  int frames = static_cast<int>(evidence.junkAddresses.size());
+  for (const auto& [address, count] : evidence.badFrames) frames += count;
+  return frames;
+}
+
+Finding NoFrames(const LineEvidence& evidence, long long received) {
+  return {.code = "no-frames",
+          .kind = FindingKind::kFault,
+          .text =
+              "bytes came back but not one formed a sound frame of this protocol: an instrument at another speed "
+              "(this scan talks 9600 baud 8N1) or another protocol on the line, or swapped wires",
+          .evidence = {{"bytes_received", received},
+                       {"junk_bytes", evidence.junkBytes},
+                       {"bad_frames", FailedFrames(evidence)},
+                       {"all_ff", received > 0 && evidence.ffBytes == received},
+                       {"addresses", FailedAddresses(evidence)}}};
+}
+
+// Failed frames against the addresses that answered at all, soundly or not.
+std::optional<Finding> BadFrames(const LineEvidence& evidence) {
+  const std::vector<int> failed = FailedAddresses(evidence);
+  if (failed.empty()) return std::nullopt;
+  std::set<int> answering(evidence.answering.begin(), evidence.answering.end());
+  answering.insert(failed.begin(), failed.end());
+  const int failedCount = static_cast<int>(failed.size());
+  const int answeringCount = static_cast<int>(answering.size());
+  const bool spread = failedCount >= kSpreadAddresses ||
+                      (answeringCount >= kSpreadShareFrom && failedCount * kSpreadShareDivisor >= answeringCount);
+  const std::vector<EvidenceField> facts = {
+      {"addresses", failed}, {"bad_frames", FailedFrames(evidence)}, {"answering", answeringCount}};
+  if (spread) {
+    return Finding{.code = "bad-frames-spread",
+                   .kind = FindingKind::kFault,
+                   .text = "frames failed at " + AtAddresses(failed) + " of " + std::to_string(answeringCount) +
+                           " that answered: the line itself is marginal; check its termination (120 ohms at both "
+                           "ends of an RS-485 line), bias, the cable's length and ground, and noise from power wiring",
+                   .evidence = facts};
+  }
+  return Finding{.code = "bad-frames-at",
+                 .kind = FindingKind::kFault,
+                 .text = "frames failed at " + AtAddresses(failed) +
+                         " while every other address answered cleanly: two instruments set to one address answering "
+                         "at once, or that instrument's connection; give one of them another address, or check its "
+                         "wiring",
+                 .evidence = facts};
+}
+
+// The --timeout that covers the latest late answer: at least the scan's own and 10 ms more, in
+// tens of milliseconds.
+Finding Late(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs) {
+  const long long covering =
+      std::min(kLongestTimeoutMs, std::max<long long>(timeoutMs, evidence.latestLateMs) / 10 * 10 + 10);
+  return {.code = "late",
+          .kind = FindingKind::kNote,
+          .text = (lateAnswers.size() == 1 ? "the instrument at " : "the instruments at ") + AtAddresses(lateAnswers) +
+                  " answered after their read had ended and were asked again; --timeout " + std::to_string(covering) +
+                  " would cover them",
+          .evidence = {{"addresses", lateAnswers}, {"timeout_ms", covering}}};
+}
+
+}  // namespace
+
+std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs) {
+  std::vector<Finding> findings;
+  if (evidence.requests == 0) return findings;
+  const long long received = evidence.bytesReceived - evidence.echoBytes;
+  if (evidence.bytesReceived == 0) {
+    findings.push_back(SilentLine(evidence));
+  } else if (received == 0 && evidence.frames == 0) {
+    findings.push_back(EchoOnly(evidence));
+  } else if (evidence.frames == 0) {
+    findings.push_back(evidence.zeroBytes == received ? HeldLow(received) : NoFrames(evidence, received));
+  } else if (std::optional<Finding> bad = BadFrames(evidence)) {
+    findings.push_back(std::move(*bad));
+  }
+  if (!lateAnswers.empty()) findings.push_back(Late(evidence, lateAnswers, timeoutMs));
+  return findings;
+}
+
+bool HasFault(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& finding) { return finding.kind == FindingKind::kFault; });
+}
+
+}  // namespace scan
