@@ -9,10 +9,10 @@
 
 namespace scan {
 
-// One fact of a finding's evidence: a count, a yes or no, or addresses.
+// One fact of a finding's evidence: a count, a yes or no, addresses, or texts (UTF-8).
 struct EvidenceField {
-  std::string name;  // "bad_frames", "addresses", ...
-  std::variant<long long, bool, std::vector<int>> value;
+  std::string name;  // "bad_frames", "addresses", "names", ...
+  std::variant<long long, bool, std::vector<int>, std::vector<std::string>> value;
 };
 
 enum class FindingKind {
@@ -23,7 +23,7 @@ enum class FindingKind {
 struct Finding {
   std::string code;  // "silent-line", "bad-frames-at", ...
   FindingKind kind = FindingKind::kFault;
-  std::string text;  // the sentence, plain ASCII but for what it quotes
+  std::string text;  // the sentence, UTF-8: plain ASCII but for the instruments' names it quotes
   std::vector<EvidenceField> evidence;
 };
 

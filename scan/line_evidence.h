@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 namespace scan {
 
@@ -23,6 +24,11 @@ struct LineEvidence {
   long long junkBytes = 0;       // bytes that formed no frame: in a read, between exchanges, while settling
   std::set<int> junkAddresses;   // addresses whose own reads got bytes that formed no frame
   long long latestLateMs = 0;    // the longest a late answer began after its request, about
+  // Two instruments on one address: a second sound frame for a request that had its reply
+  // (address -> how often), and a name asked again at the end that came back another
+  // (address -> that name, code page 1251 as NameFromReply makes it).
+  std::map<int, int> secondFrames;
+  std::map<int, std::string> otherNames;
 };
 
 }  // namespace scan

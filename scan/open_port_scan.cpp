@@ -30,7 +30,7 @@ void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, c
   report.echo = line.Echoes();
   // A line given up as noisy showed enough; a sweep cut short by a fault or a stop did not.
   if (end.noisy || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
-    report.findings = PortFindings(line.Evidence(), report.lateAnswers, options.timeoutMs);
+    report.findings = PortFindings(line.Evidence(), report.lateAnswers, options.timeoutMs, report.instruments);
   }
   if (end.noisy) {
     SetOutcome(report, NoisyLine(portName, end.noiseAddresses, report.addressesDone, total));

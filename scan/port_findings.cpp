@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "scan/shown_text.h"
+
 namespace scan {
 
 namespace {
@@ -55,7 +57,52 @@ Finding HeldLow(long long received) {
 std::vector<int> FailedAddresses(const LineEvidence& evidence) {
   std::set<int> failed(evidence.junkAddresses.begin(), evidence.junkAddresses.end());
   for (const auto& [address, count] : evidence.badFrames) failed.insert(address);
+  for (const auto& [address, count] : evidence.secondFrames) failed.erase(address);
+  for (const auto& [address, name] : evidence.otherNames) failed.erase(address);
   return {failed.begin(), failed.end()};
+}
+
+// "ВАРНИСТ ЗРН-101" (quoted, UTF-8) for the instrument found at `address`, when it is one.
+std::optional<std::string> FoundName(const std::vector<FoundInstrument>& instruments, int address) {
+  for (const FoundInstrument& instrument : instruments) {
+    if (instrument.address == address) return ShownText(instrument.name);
+  }
+  return std::nullopt;
+}
+
+// A name asked again that came back another, else a request answered twice; one finding for
+// every such address.
+std::optional<Finding> TwoAtAddress(const LineEvidence& evidence, const std::vector<FoundInstrument>& instruments) {
+  std::set<int> addresses;
+  for (const auto& [address, count] : evidence.secondFrames) addresses.insert(address);
+  for (const auto& [address, name] : evidence.otherNames) addresses.insert(address);
+  if (addresses.empty()) return std::nullopt;
+  std::vector<std::string> names;
+  std::string said;
+  for (int address : addresses) {
+    said += said.empty() ? "" : "; ";
+    const auto other = evidence.otherNames.find(address);
+    const std::optional<std::string> first = FoundName(instruments, address);
+    if (other != evidence.otherNames.end() && first) {
+      names.push_back(*first);
+      names.push_back(ShownText(other->second));
+      said += "at address " + std::to_string(address) + " \"" + names[names.size() - 2] + "\" and \"" + names.back() +
+              "\" answer";
+    } else {
+      said += "at address " + std::to_string(address) + " one request got two replies";
+    }
+  }
+  std::vector<EvidenceField> facts = {{"addresses", std::vector<int>(addresses.begin(), addresses.end())}};
+  if (!names.empty()) facts.push_back({"names", names});
+  int second = 0;
+  for (const auto& [address, count] : evidence.secondFrames) second += count;
+  facts.push_back({"second_replies", second});
+  return Finding{.code = "two-at-address",
+                 .kind = FindingKind::kFault,
+                 .text = "two instruments share an address: " + said +
+                         "; give one of them another address (two identical instruments answering at once may "
+                         "look like one)",
+                 .evidence = std::move(facts)};
 }
 
 int FailedFrames(const LineEvidence& evidence) {
@@ -121,9 +168,11 @@ Finding Late(const LineEvidence& evidence, const std::vector<int>& lateAnswers, 
 
 }  // namespace
 
-std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs) {
+std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs,
+                                  const std::vector<FoundInstrument>& instruments) {
   std::vector<Finding> findings;
   if (evidence.requests == 0) return findings;
+  if (std::optional<Finding> two = TwoAtAddress(evidence, instruments)) findings.push_back(std::move(*two));
   const long long received = evidence.bytesReceived - evidence.echoBytes;
   if (evidence.bytesReceived == 0) {
     findings.push_back(SilentLine(evidence));

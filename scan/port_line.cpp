@@ -84,6 +84,7 @@ bool PortLine::SendRequest(int address, int param) {
   const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
   latestRequest_ = std::chrono::steady_clock::now();
   requestTimes_[address] = latestRequest_;
+  answeredParam_.erase(address);
   ++evidence_.requests;
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
@@ -205,6 +206,7 @@ void PortLine::NoteReply(int address, int result) {
   } else if (sound) {
     ++evidence_.frames;
     evidence_.answering.insert(address);
+    answeredParam_[address] = FrameParam(reply_);
   } else if (replyEnd_ == FrameEnd::kComplete) {
     ++evidence_.badFrames[address];
   } else {
@@ -215,10 +217,17 @@ void PortLine::NoteReply(int address, int result) {
 
 // A late frame is a sound frame of its address; it began at the latest as long before now as
 // its bytes take on the line (kByteTime each), which bounds how late its instrument was.
+// A frame for a request that had its sound reply already is a second instrument's at that
+// address, not a late answer.
 void PortLine::NoteLateAnswer(const BYTE* frame) {
   const int address = FrameAddress(frame);
   ++evidence_.frames;
   evidence_.answering.insert(address);
+  if (const auto answered = answeredParam_.find(address);
+      answered != answeredParam_.end() && answered->second == FrameParam(frame)) {
+    ++evidence_.secondFrames[address];
+    return;
+  }
   if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - asked->second - DeclaredReplyLength(frame) * kByteTime);

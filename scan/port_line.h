@@ -96,6 +96,8 @@ class PortLine final : public CParameterSource {
 
   // What the line's reads saw so far.
   const LineEvidence& Evidence() const { return evidence_; }
+  // The name asked again at the end of the sweep came back as `name`, not the one found.
+  void NoteOtherName(int address, std::string name) { evidence_.otherNames[address] = std::move(name); }
 
  private:
   enum class LineEcho { kUnknown, kEchoes, kPlain, kUndecided };
@@ -117,6 +119,7 @@ class PortLine final : public CParameterSource {
   std::chrono::milliseconds firstByteWait_{0};
   std::chrono::steady_clock::time_point latestRequest_{};
   std::map<int, std::chrono::steady_clock::time_point> requestTimes_;  // each address's latest request
+  std::map<int, int> answeredParam_;  // address -> the param of its latest request, once a sound reply came
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];

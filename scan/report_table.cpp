@@ -107,10 +107,12 @@ std::string ListedPort(const PortReport& port) {
 }
 
 // "    bad-frames-at: frames failed at address 7 while ...": the code a script finds, and what
-// to do. The sentence quotes only numbers and the program's own words.
+// to do. The sentence quotes instruments' names, bytes off a wire.
 std::string FindingLines(const PortReport& port) {
   std::string lines;
-  for (const Finding& finding : port.findings) lines += "    " + finding.code + ": " + finding.text + "\n";
+  for (const Finding& finding : port.findings) {
+    lines += "    " + finding.code + ": " + EscapeForTerminal(finding.text) + "\n";
+  }
   return lines;
 }
 

@@ -85,9 +85,13 @@ std::vector<scan::Finding> EveryFinding() {
   failing.badFrames[2] = 1;
   scan::LineEvidence spread = failing;
   spread.badFrames[3] = spread.badFrames[4] = 1;
+  scan::LineEvidence two = failing;
+  two.otherNames[1] = "B";
+  two.secondFrames[1] = 1;
+  const std::vector<scan::FoundInstrument> found = {{.address = 1, .name = "A", .date = "", .maker = ""}};
   std::vector<scan::Finding> findings;
-  for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread}) {
-    for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200)) findings.push_back(std::move(finding));
+  for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread, two}) {
+    for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200, found)) findings.push_back(finding);
   }
   return findings;
 }
@@ -155,7 +159,7 @@ TEST(ManPageTest, NamesEveryFindingCode) {
   for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
   const std::string page = ManPage();
 
-  EXPECT_EQ(codes.size(), 7u);
+  EXPECT_EQ(codes.size(), 8u);
   for (const std::string& code : codes) {
     EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
   }

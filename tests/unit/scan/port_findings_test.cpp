@@ -91,6 +91,17 @@ LineEvidence WithJunkAt(LineEvidence evidence, int address) {
   return evidence;
 }
 
+LineEvidence WithOtherName(LineEvidence evidence, int address, const std::string& name) {
+  evidence.otherNames[address] = name;
+  return evidence;
+}
+
+LineEvidence WithSecondReply(LineEvidence evidence, int address) {
+  ++evidence.secondFrames[address];
+  ++evidence.frames;
+  return evidence;
+}
+
 std::vector<int> Range(int first, int last) {
   std::vector<int> addresses;
   for (int address = first; address <= last; ++address) addresses.push_back(address);
@@ -127,6 +138,16 @@ TEST(PortFindingsTest, EachRuleOnBothSidesOfItsThreshold) {
        {},
        {"bad-frames-at"}},
       {"a late answer on a healthy line", Answered({1, 2}), {2}, {"late"}},
+      {"another name asked again", WithOtherName(Answered({1, 2}), 2, "B"), {}, {"two-at-address"}},
+      {"a second reply to one request", WithSecondReply(Answered({1, 2}), 1), {}, {"two-at-address"}},
+      {"failed frames where two answer: the two alone",
+       WithBadFrames(WithOtherName(Answered({1, 2}), 2, "B"), {2}),
+       {},
+       {"two-at-address"}},
+      {"two at one address, failures at another",
+       WithBadFrames(WithSecondReply(Answered({1, 2}), 1), {7}),
+       {},
+       {"two-at-address", "bad-frames-at"}},
       {"a late answer besides failures", WithBadFrames(Answered({1, 2}), {7}), {2}, {"bad-frames-at", "late"}},
   };
   for (const Case& c : cases) {
@@ -176,6 +197,19 @@ TEST(PortFindingsTest, SentencesAndEvidenceNameTheAddressesAndTheTimeout) {
     EXPECT_THAT(late[0].text, ::testing::HasSubstr("--timeout " + std::to_string(t.covering) + " "));
     EXPECT_EQ(std::get<long long>(late[0].evidence[1].value), t.covering);
   }
+}
+
+// Both identities, as the instruments' names are shown, for the user to tell them apart.
+TEST(PortFindingsTest, TwoAtAnAddressNamesBothIdentities) {
+  const std::vector<scan::FoundInstrument> found = {{.address = 2, .name = "ZRN\x31", .date = "", .maker = ""}};
+  // "Прибор" in code page 1251.
+  const LineEvidence evidence = WithOtherName(Answered({2}), 2, "\xCF\xF0\xE8\xE1\xEE\xF0");
+  const std::vector<Finding> findings = scan::PortFindings(evidence, {}, 200, found);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_THAT(findings[0].text, ::testing::HasSubstr("at address 2 \"ZRN1\" and \"Прибор\" answer"));
+  EXPECT_EQ(findings[0].kind, FindingKind::kFault);
+  EXPECT_EQ(std::get<std::vector<std::string>>(findings[0].evidence[1].value),
+            (std::vector<std::string>{"ZRN1", "Прибор"}));
 }
 
 // Every format carries the findings: the table under the port's heading, JSON with the evidence
