@@ -44,6 +44,9 @@ AddressSweep::AddressSweep(PortReport& report, PortLine& line, const ScanOptions
 
 SweepEnd AddressSweep::Run() {
   SweepEnd end;
+  if (options_.listenMs > 0 && (!line_.Listen(std::chrono::milliseconds(options_.listenMs)) || line_.Yielded())) {
+    return end;
+  }
   // A reply still on its way after the last address is a late answer like any other, or a
   // second instrument's reply to the last name asked again.
   if (AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers()) AskLateAgain(line_.TakeNewLateAnswers());
@@ -151,7 +154,9 @@ AddressSweep::Identity AddressSweep::Ask(int address, std::chrono::milliseconds 
 }
 
 // A fault or a stop during an address's exchange: what it read is not the instrument's answer.
-bool AddressSweep::CutShort() const { return line_.Fault() != LineFault::kNone || line_.Interrupted(); }
+bool AddressSweep::CutShort() const {
+  return line_.Fault() != LineFault::kNone || line_.Interrupted() || line_.Yielded();
+}
 
 // An instrument, or the window's text for the result code of anything else that came back.
 // Silence leaves no entry.

@@ -1,4 +1,6 @@
-// The addresses of one open port, asked in order with the window's identification, and each
+// The addresses of one open port, asked in order with the window's identification after the
+// line was listened to for --listen (a line where another master is heard is left alone unless
+// --force says otherwise: PortLine::Yielded), and each
 // instrument found asked for its name once more at the end (two instruments on one address
 // answer with two names, or twice to one request). An address
 // whose frame came after its own read had ended (a slow instrument) is asked again at once with

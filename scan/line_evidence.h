@@ -29,6 +29,11 @@ struct LineEvidence {
   // (address -> that name, code page 1251 as NameFromReply makes it).
   std::map<int, int> secondFrames;
   std::map<int, std::string> otherNames;
+  // Another master on the line: sound frames heard that no request of this scan asked for, and
+  // the addresses it polled (address -> polls: a request and its reply count once, a frame
+  // whose direction cannot be told once).
+  int foreignFrames = 0;
+  std::map<int, int> polled;
 };
 
 }  // namespace scan

@@ -25,14 +25,18 @@ std::string EchoUndecidedWarning(const std::string& portName, int address) {
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
                   ScanControl& control) {
   PortLine line(io, control.stop, options.echo);
+  line.Force(options.force);
   const int total = static_cast<int>(options.addresses.size());
   const SweepEnd end = AddressSweep(report, line, options, control).Run();
   report.echo = line.Echoes();
-  // A line given up as noisy showed enough; a sweep cut short by a fault or a stop did not.
-  if (end.noisy || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
+  // A line given up as noisy or left to another master showed enough; a sweep cut short by a
+  // fault or a stop did not.
+  if (end.noisy || line.Yielded() || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
     report.findings = PortFindings(line.Evidence(), report.lateAnswers, options.timeoutMs, report.instruments);
   }
-  if (end.noisy) {
+  if (line.Yielded()) {
+    SetOutcome(report, InUse(portName, line.Evidence().polled, report.addressesDone, total));
+  } else if (end.noisy) {
     SetOutcome(report, NoisyLine(portName, end.noiseAddresses, report.addressesDone, total));
   } else if (line.Fault() != LineFault::kNone) {
     SetOutcome(report, FailedLine(portName, line, report.addressesDone, total));

@@ -166,11 +166,29 @@ Finding Late(const LineEvidence& evidence, const std::vector<int>& lateAnswers, 
           .evidence = {{"addresses", lateAnswers}, {"timeout_ms", covering}}};
 }
 
+// The addresses another master polled, and how often in all.
+Finding AnotherMaster(const LineEvidence& evidence) {
+  std::vector<int> addresses;
+  long long polls = 0;
+  for (const auto& [address, count] : evidence.polled) {
+    addresses.push_back(address);
+    polls += count;
+  }
+  return {.code = "another-master",
+          .kind = FindingKind::kFault,
+          .text = "another master polls this line (" + AtAddresses(addresses) + ", " + std::to_string(polls) +
+                  (polls == 1 ? " poll" : " polls") +
+                  " heard): two masters collide, and the other may be a production system; stop it first, or listen "
+                  "with --monitor on a second adapter",
+          .evidence = {{"addresses", addresses}, {"polls", polls}, {"frames", evidence.foreignFrames}}};
+}
+
 }  // namespace
 
 std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs,
                                   const std::vector<FoundInstrument>& instruments) {
   std::vector<Finding> findings;
+  if (evidence.foreignFrames > 0) findings.push_back(AnotherMaster(evidence));
   if (evidence.requests == 0) return findings;
   if (std::optional<Finding> two = TwoAtAddress(evidence, instruments)) findings.push_back(std::move(*two));
   const long long received = evidence.bytesReceived - evidence.echoBytes;

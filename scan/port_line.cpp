@@ -12,6 +12,12 @@ namespace scan {
 
 namespace {
 
+// A sound frame between this line's exchanges is a late answer of its own when a request for its
+// address and param went out within the latest kLateWindowRequests requests or kLateWindow;
+// any other is another master's.
+constexpr std::size_t kLateWindowRequests = 8;
+constexpr auto kLateWindow = std::chrono::seconds(1);
+
 // One byte of 8N1 at 9600 baud: ten bits, about 1.04 ms; whole milliseconds below it.
 constexpr auto kByteTime = std::chrono::milliseconds(1);
 
@@ -46,7 +52,7 @@ void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
 
 int PortLine::ReadParameter(int address, int param) {
   if (Fault() != LineFault::kNone) return LINK_NO_REPLY;
-  if (stop_.load()) {
+  if (stop_.load() || Yielded()) {
     interrupted_ = true;
     return LINK_NO_REPLY;
   }
@@ -80,11 +86,19 @@ void PortLine::EndEchoProbe(bool replyFollowedCopy) {
 // The reply then starts the buffer as it starts the window's freshly opened port.
 bool PortLine::SendRequest(int address, int param) {
   if (!TakeStrayInput(std::chrono::steady_clock::now())) return false;
+  if (Yielded()) {
+    interrupted_ = true;
+    return false;
+  }
   requestLength_ = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
   const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
   latestRequest_ = std::chrono::steady_clock::now();
   requestTimes_[address] = latestRequest_;
   answeredParam_.erase(address);
+  recentRequests_.push_back({address, param, latestRequest_});
+  while (recentRequests_.size() > kLateWindowRequests && latestRequest_ - recentRequests_.front().at > kLateWindow) {
+    recentRequests_.pop_front();
+  }
   ++evidence_.requests;
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
@@ -217,17 +231,48 @@ void PortLine::NoteReply(int address, int result) {
 
 // A late frame is a sound frame of its address; it began at the latest as long before now as
 // its bytes take on the line (kByteTime each), which bounds how late its instrument was.
-// A frame for a request that had its sound reply already is a second instrument's at that
-// address, not a late answer.
+bool PortLine::Listen(std::chrono::milliseconds duration) {
+  return TakeStrayInput(std::chrono::steady_clock::now() + duration);
+}
+
+bool PortLine::IsLateAnswerOfOurs(const BYTE* frame) const {
+  return std::any_of(recentRequests_.begin(), recentRequests_.end(), [frame](const Asked& asked) {
+    return asked.address == FrameAddress(frame) && asked.param == FrameParam(frame);
+  });
+}
+
+// Another master's frame. A frame of the same address, param and element within a reply's time
+// after an unpaired one is that one's reply: the pair is one poll.
+void PortLine::NoteForeignFrame(const BYTE* frame) {
+  const auto now = std::chrono::steady_clock::now();
+  const Heard heard{FrameAddress(frame), FrameParam(frame), FrameElement(frame), now, false};
+  ++evidence_.foreignFrames;
+  const bool reply = lastForeign_ && !lastForeign_->paired && lastForeign_->address == heard.address &&
+                     lastForeign_->param == heard.param && lastForeign_->element == heard.element &&
+                     now - lastForeign_->at <= std::chrono::milliseconds(LINK_READ_TOTAL_MS);
+  if (reply) {
+    lastForeign_->paired = true;
+    return;
+  }
+  ++evidence_.polled[heard.address];
+  lastForeign_ = heard;
+}
+
+// A frame between exchanges, or in another address's read: a second instrument's reply to a
+// request that had its sound reply already, a late answer of a recent request of ours, or
+// another master's.
 void PortLine::NoteLateAnswer(const BYTE* frame) {
   const int address = FrameAddress(frame);
-  ++evidence_.frames;
-  evidence_.answering.insert(address);
   if (const auto answered = answeredParam_.find(address);
       answered != answeredParam_.end() && answered->second == FrameParam(frame)) {
+    ++evidence_.frames;
+    evidence_.answering.insert(address);
     ++evidence_.secondFrames[address];
     return;
   }
+  if (!IsLateAnswerOfOurs(frame)) return NoteForeignFrame(frame);
+  ++evidence_.frames;
+  evidence_.answering.insert(address);
   if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - asked->second - DeclaredReplyLength(frame) * kByteTime);

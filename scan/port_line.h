@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -94,6 +95,16 @@ class PortLine final : public CParameterSource {
   // undecided (UndecidedAddress). A line that no read has probed yet is taken as plain.
   void EndEchoProbe(bool replyFollowedCopy);
 
+  // Reads the line for `duration` before anything is sent: whatever is heard is evidence, and a
+  // sound frame is another master's. False when a fault or a stop cut it short.
+  bool Listen(std::chrono::milliseconds duration);
+  // Another master was heard on the line (a sound frame that no recent request of this line
+  // asked for: see IsLateAnswerOfOurs); unless `force` was given, nothing is sent from then on,
+  // and every exchange ends as Interrupted does.
+  bool AnotherMaster() const { return evidence_.foreignFrames > 0; }
+  bool Yielded() const { return AnotherMaster() && !force_; }
+  void Force(bool force) { force_ = force; }
+
   // What the line's reads saw so far.
   const LineEvidence& Evidence() const { return evidence_; }
   // The name asked again at the end of the sweep came back as `name`, not the one found.
@@ -110,6 +121,8 @@ class PortLine final : public CParameterSource {
   void SettleLine();
   void NoteEnd(FrameEnd end, const IoFault& fault);
   void NoteLateAnswer(const BYTE* frame);
+  bool IsLateAnswerOfOurs(const BYTE* frame) const;
+  void NoteForeignFrame(const BYTE* frame);
   void NoteReply(int address, int result);
   void SetFault(const char* call, const IoFault& fault);
 
@@ -120,6 +133,21 @@ class PortLine final : public CParameterSource {
   std::chrono::steady_clock::time_point latestRequest_{};
   std::map<int, std::chrono::steady_clock::time_point> requestTimes_;  // each address's latest request
   std::map<int, int> answeredParam_;  // address -> the param of its latest request, once a sound reply came
+  struct Asked {
+    int address;
+    int param;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::deque<Asked> recentRequests_;  // the latest kLateWindowRequests requests, and all of the latest kLateWindow
+  struct Heard {
+    int address;
+    int param;
+    int element;
+    std::chrono::steady_clock::time_point at;
+    bool paired;  // taken as a request whose reply followed
+  };
+  std::optional<Heard> lastForeign_;
+  bool force_ = false;
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];

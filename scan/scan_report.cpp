@@ -23,6 +23,8 @@ const char* StatusName(PortStatus status) {
       return "lost";
     case PortStatus::kStopped:
       return "stopped";
+    case PortStatus::kInUse:
+      return "in-use";
   }
   return "error";
 }
@@ -49,11 +51,13 @@ bool AnyAddressAnswered(const PortReport& port) {
 // searched for a while, and so was a port given up for a line that carries no frames.
 bool WasSearched(const PortReport& port) {
   return port.status == PortStatus::kSearched || port.status == PortStatus::kLost ||
-         port.status == PortStatus::kStopped || port.addressesDone > 0;
+         port.status == PortStatus::kStopped || port.status == PortStatus::kInUse || port.addressesDone > 0;
 }
 
 // The line of this port is not sound, or it went away partway.
-bool IsFaulty(const PortReport& port) { return port.status == PortStatus::kLost || HasFault(port.findings); }
+bool IsFaulty(const PortReport& port) {
+  return port.status == PortStatus::kLost || port.status == PortStatus::kInUse || HasFault(port.findings);
+}
 
 }  // namespace
 

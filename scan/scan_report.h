@@ -21,9 +21,10 @@ enum class PortStatus {
   kError,     // any other failure to open or use it
   kLost,      // vanished during the scan
   kStopped,   // the scan was interrupted before the port was done
+  kInUse,     // another master was heard on its line, and the scan sent nothing more there
 };
 
-// "searched", "absent", "busy", "denied", "error", "lost", "stopped".
+// "searched", "absent", "busy", "denied", "error", "lost", "stopped", "in-use".
 const char* StatusName(PortStatus status);
 
 struct FoundInstrument {
@@ -80,7 +81,7 @@ struct ScanReport {
 
 // kExitUsage when no port could be opened for a search (none was searched, lost or stopped;
 // also when there was no port at all), else kExitFault when a port has a finding of the fault
-// kind or was lost partway, else kExitFound when any address of any port answered (an
+// kind, was lost partway or is in use by another master, else kExitFound when any address of any port answered (an
 // instrument, an error reply or a late answer: something is there), else kExitNothingFound. A
 // signal's status (kExitInterrupted, kExitTerminated) overrides this.
 int ScanExitStatus(const ScanReport& report);
