@@ -133,8 +133,13 @@ ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestN
     const Reception reception = Receive(transmitters, port.space.has_value());
     plan.frame.clear();
     for (const Received& received : reception.bytes) plan.frame.push_back(received.byte);
-    const bool clean = !port.space && first.baud == 9600 && twin.baud == 9600 && !Overlap(transmitters);
-    if (!clean) SpoilHiddenFrames(plan.frame);
+    // A reply that crossed a sound line at the receiver's speed, alone, arrives as it was sent.
+    std::vector<Bytes> sound;
+    if (!port.space && !Overlap(transmitters)) {
+      if (!line.empty() && first.baud == 9600) sound.push_back(first.frame);
+      if (!twin.frame.empty() && twin.baud == 9600) sound.push_back(twin.frame);
+    }
+    SpoilHiddenFrames(plan.frame, sound);
     std::vector<Received> read = reception.bytes;
     for (std::size_t i = 0; i < read.size(); ++i) read[i].byte = plan.frame[i];
     plan.emissions = Emissions(read, kept);

@@ -145,9 +145,21 @@ bool Overlap(std::span<const Transmitter> transmitters) {
   return false;
 }
 
-void SpoilHiddenFrames(Bytes& bytes) {
-  // Each turn takes a zero start byte away, so the turns end.
-  while (const std::optional<std::size_t> start = FindCompleteFrame(bytes)) bytes[*start] = 0x01;
+void SpoilHiddenFrames(Bytes& bytes, std::span<const Bytes> sound) {
+  // Each spoiled frame takes a zero start byte away, so the search ends; it begins anew, since
+  // the changed byte may complete a frame that begins earlier.
+  std::size_t from = 0;
+  while (const std::optional<std::size_t> start = FindCompleteFrame(bytes, from)) {
+    const std::size_t size = static_cast<std::size_t>(bytes[*start + 2] | (bytes[*start + 3] << 8)) + 4;
+    const Bytes frame(bytes.begin() + static_cast<std::ptrdiff_t>(*start),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(*start + size));
+    if (std::find(sound.begin(), sound.end(), frame) != sound.end()) {
+      from = *start + 1;
+    } else {
+      bytes[*start] = 0x01;
+      from = 0;
+    }
+  }
 }
 
 }  // namespace sim

@@ -58,8 +58,9 @@ Reception Receive(std::span<const Transmitter> transmitters, bool inverted);
 // Whether the transmitters drive the line at the same moment somewhere.
 bool Overlap(std::span<const Transmitter> transmitters);
 
-// Spoils every frame that checks out inside `bytes` (its checksum's lowest bit flips), so that
-// bytes meant as garbage never hold a frame of the protocol by chance.
-void SpoilHiddenFrames(Bytes& bytes);
+// Spoils every frame that checks out inside `bytes` (its start byte reads 0x01), except those
+// equal to one of `sound` (frames that crossed the line untouched), so that garbage never
+// holds a frame of the protocol by chance.
+void SpoilHiddenFrames(Bytes& bytes, std::span<const Bytes> sound = {});
 
 }  // namespace sim
