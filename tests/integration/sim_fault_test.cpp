@@ -388,6 +388,27 @@ TEST(FaultReplyTest, MarginalLinkSpoilsItsShareOfReplies) {
   }
 }
 
+TEST(FaultReplyTest, SecondMastersRequestCrossesTheLineAsItIs) {
+  const Bytes request = sim::EncodeFrame(5, sim::kReadParam, 1, 0, {});
+  struct Case {
+    const char* scenario;
+    bool whole;  // the far end reads the request as it was sent
+  } cases[] = {
+      {"master addresses 5 param 1 interval 100", true},
+      {"pace instant\nmaster addresses 5 param 1 interval 100", true},
+      {"speed 4800\nmaster addresses 5 param 1 interval 100", true},
+      {"space\nmaster addresses 5 param 1 interval 100", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const sim::ReplyPlan plan = sim::PlanForeignRequest(ParseOrFail(c.scenario).ports[0], request);
+    const Bytes read = BytesOf(plan);
+    EXPECT_EQ(read == request, c.whole);
+    EXPECT_EQ(FramesIn(read).empty(), !c.whole);
+    EXPECT_EQ(plan.counters.Any(), !c.whole);
+  }
+}
+
 std::unique_ptr<sim::Simulator> StartSimulator(const std::string& text) {
   std::string error;
   const std::optional<sim::Scenario> scenario = sim::ParseScenario(text, &error);

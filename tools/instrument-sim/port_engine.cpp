@@ -76,14 +76,15 @@ void PortEngine::SendForeignRequest(const Request& request, Clock::time_point no
   const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
   sink_({setup_.com, Event::Kind::kRequest, request.frame, true, {}});
   // The request crosses the line first; the instruments react once it is in.
-  const std::vector<Emission> sent = Schedule(request.frame, 0, setup_.paced, std::nullopt);
-  for (const Emission& emission : sent) {
+  const ReplyPlan sent = PlanForeignRequest(setup_, request.frame);
+  for (const Emission& emission : sent.emissions) {
     Scheduled& step = pending_.emplace_back();
     step.at = start + emission.at;
     step.bytes = emission.bytes;
   }
-  const Clock::time_point answerStart = pending_.back().at;
-  const ReplyPlan plan = PlanReply(setup_, request, 0, RandomBytes(setup_.noiseBefore), NextFate(request.address));
+  const Clock::time_point answerStart = start + Schedule(request.frame, 0, setup_.paced, std::nullopt).back().at;
+  ReplyPlan plan = PlanReply(setup_, request, 0, RandomBytes(setup_.noiseBefore), NextFate(request.address));
+  plan.counters += sent.counters;
   Enqueue(plan, answerStart, true);
 }
 

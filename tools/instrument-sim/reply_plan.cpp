@@ -52,12 +52,13 @@ void ApplyFate(Fate fate, Bytes& frame) {
   SpoilHiddenFrames(frame);
 }
 
-// Received bytes as emissions, those that end at the same moment together.
-std::vector<Emission> Emissions(const std::vector<Received>& received, std::size_t count) {
+// The first `count` of `bytes` at the moments the receiver read them (`received`), those read
+// at the same moment together.
+std::vector<Emission> Emissions(const std::vector<Received>& received, const Bytes& bytes, std::size_t count) {
   std::vector<Emission> emissions;
-  for (std::size_t i = 0; i < std::min(count, received.size()); ++i) {
+  for (std::size_t i = 0; i < std::min(count, bytes.size()); ++i) {
     if (emissions.empty() || emissions.back().at != received[i].at) emissions.push_back({received[i].at, {}});
-    emissions.back().bytes.push_back(received[i].byte);
+    emissions.back().bytes.push_back(bytes[i]);
   }
   return emissions;
 }
@@ -140,9 +141,7 @@ ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestN
       if (!twin.frame.empty() && twin.baud == 9600) sound.push_back(twin.frame);
     }
     SpoilHiddenFrames(plan.frame, sound);
-    std::vector<Received> read = reception.bytes;
-    for (std::size_t i = 0; i < read.size(); ++i) read[i].byte = plan.frame[i];
-    plan.emissions = Emissions(read, kept);
+    plan.emissions = Emissions(reception.bytes, plan.frame, kept);
     plan.counters = reception.counters;
   } else {
     line.resize(std::min(line.size(), kept));
@@ -155,6 +154,22 @@ ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestN
   } else if (plan.hangUp) {
     plan.hangUpAt = std::chrono::milliseconds(first.delayMs);
   }
+  return plan;
+}
+
+ReplyPlan PlanForeignRequest(const PortSetup& port, const Bytes& request) {
+  ReplyPlan plan;
+  if (!port.space) {
+    plan.frame = request;
+    plan.emissions = Schedule(request, 0, port.paced, std::nullopt);
+    return plan;
+  }
+  const std::vector<Transmitter> master = {{std::chrono::nanoseconds(0), 9600, request, std::nullopt}};
+  const Reception reception = Receive(master, true);
+  for (const Received& received : reception.bytes) plan.frame.push_back(received.byte);
+  SpoilHiddenFrames(plan.frame);
+  plan.emissions = Emissions(reception.bytes, plan.frame, plan.frame.size());
+  plan.counters = reception.counters;
   return plan;
 }
 

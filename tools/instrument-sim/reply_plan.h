@@ -66,4 +66,9 @@ std::vector<Emission> Schedule(const Bytes& bytes, int delayMs, bool paced, std:
 ReplyPlan PlanReply(const PortSetup& port, const Request& request, long requestNumber, const Bytes& noise,
                     Fate fate = {});
 
+// How a request of the port's own master (`master`) reaches the far end: at the port's pace,
+// and on a line at space garbled as the receiver reads the inverted line. `frame` is what the
+// far end reads.
+ReplyPlan PlanForeignRequest(const PortSetup& port, const Bytes& request);
+
 }  // namespace sim

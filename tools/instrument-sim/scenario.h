@@ -52,7 +52,7 @@ struct Marginal {
 struct Instrument {
   std::map<std::uint8_t, ReplyRule> byParam;
   std::optional<ReplyRule> anyParam;
-  std::optional<int> delayMs;  // reaction time of all its replies, in place of the port's
+  std::optional<int> delayMs;  // reaction time of all its replies, in place of the port's (`twin delay`)
   std::optional<Marginal> marginal;
 };
 
