@@ -1,6 +1,7 @@
 // One simulated port at work: takes requests off the line, answers them on time, puts noise
-// on the line and hangs up when the scenario says. It does no waiting of its own: the loop
-// that owns it polls its descriptor, wakes it at NextDeadline() and hands it the time.
+// on the line, sends the requests of its own second master, lets a line at space fall and
+// hangs up when the scenario says. It does no waiting of its own: the loop that owns it polls
+// its descriptor, wakes it at NextDeadline() and hands it the time.
 #pragma once
 
 #include <chrono>
