@@ -178,8 +178,8 @@ Finding AnotherMaster(const LineEvidence& evidence) {
           .kind = FindingKind::kFault,
           .text = "another master polls this line (" + AtAddresses(addresses) + ", " + std::to_string(polls) +
                   (polls == 1 ? " poll" : " polls") +
-                  " heard): two masters collide, and the other may be a production system; stop it first, or listen "
-                  "with --monitor on a second adapter",
+                  " heard): two masters collide, and the other may be a production system; stop it first (--force "
+                  "searches anyway, colliding with it)",
           .evidence = {{"addresses", addresses}, {"polls", polls}, {"frames", evidence.foreignFrames}}};
 }
 

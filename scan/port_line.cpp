@@ -31,6 +31,16 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
   return IsWellFormedFrame(frame, count) && FrameAddress(frame) != address;
 }
 
+// A frame byte for byte a read request of its address, param and element: another master's
+// request (an instrument's reply without data to such a read would look the same, but it follows
+// a request, which is heard first).
+bool IsRequestShaped(const BYTE* frame) {
+  BYTE request[LINK_BUFFER_SIZE];
+  const int length = BuildRequestFrame(request, FrameAddress(frame), CMD_READ_PARAM, FrameParam(frame),
+                                       FrameElement(frame), nullptr, 0);
+  return DeclaredReplyLength(frame) == length && std::memcmp(request, frame, static_cast<std::size_t>(length)) == 0;
+}
+
 }  // namespace
 
 PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop, EchoMode echo)
@@ -123,7 +133,7 @@ bool PortLine::TakeStrayInput(std::chrono::steady_clock::time_point waitUntil) {
     NoteEnd(end, reader.Fault());
     if (Fault() != LineFault::kNone || interrupted_) return false;
     if (end == FrameEnd::kComplete && IsLateAnswer(stray, reader.Count(), -1)) {
-      NoteLateAnswer(stray);
+      NoteLateAnswer(stray, false);
       continue;
     }
     evidence_.junkBytes += reader.Count();
@@ -156,7 +166,7 @@ bool PortLine::ReceiveReply(int address) {
       continue;
     }
     if (!IsLateAnswer(reply_, reader.Count(), address)) return beganWithRequest;
-    NoteLateAnswer(reply_);
+    NoteLateAnswer(reply_, true);
     reader.DropFront(DeclaredReplyLength(reply_));
   }
 }
@@ -258,10 +268,15 @@ void PortLine::NoteForeignFrame(const BYTE* frame) {
   lastForeign_ = heard;
 }
 
-// A frame between exchanges, or in another address's read: a second instrument's reply to a
-// request that had its sound reply already, a late answer of a recent request of ours, or
-// another master's.
-void PortLine::NoteLateAnswer(const BYTE* frame) {
+// A frame between exchanges, or in another address's read: another master's request
+// (IsRequestShaped), a second instrument's reply
+// to a request that had its sound reply already, a late answer of a recent request of ours, or,
+// heard outside this line's own reads, another master's reply. A reply of an address never
+// asked that comes into one of this line's reads is taken for a late answer, as a misaddressed
+// instrument's reply may be. Once another master was heard, whose requests and replies look
+// like ours (--force), every such frame is taken for its traffic.
+void PortLine::NoteLateAnswer(const BYTE* frame, bool inOwnRead) {
+  if (AnotherMaster() || (IsRequestShaped(frame) && !IsLateAnswerOfOurs(frame))) return NoteForeignFrame(frame);
   const int address = FrameAddress(frame);
   if (const auto answered = answeredParam_.find(address);
       answered != answeredParam_.end() && answered->second == FrameParam(frame)) {
@@ -270,7 +285,7 @@ void PortLine::NoteLateAnswer(const BYTE* frame) {
     ++evidence_.secondFrames[address];
     return;
   }
-  if (!IsLateAnswerOfOurs(frame)) return NoteForeignFrame(frame);
+  if (!inOwnRead && !IsLateAnswerOfOurs(frame)) return NoteForeignFrame(frame);
   ++evidence_.frames;
   evidence_.answering.insert(address);
   if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {

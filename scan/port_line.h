@@ -120,7 +120,7 @@ class PortLine final : public CParameterSource {
   void JudgeEcho(int address, bool beganWithRequest);
   void SettleLine();
   void NoteEnd(FrameEnd end, const IoFault& fault);
-  void NoteLateAnswer(const BYTE* frame);
+  void NoteLateAnswer(const BYTE* frame, bool inOwnRead);
   bool IsLateAnswerOfOurs(const BYTE* frame) const;
   void NoteForeignFrame(const BYTE* frame);
   void NoteReply(int address, int result);

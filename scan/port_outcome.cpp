@@ -51,10 +51,10 @@ PortOutcome NoisyLine(const std::string& portName, const std::vector<int>& noise
 PortOutcome InUse(const std::string& portName, const std::map<int, int>& polled, int done, int total) {
   std::string addresses;
   for (const auto& [address, polls] : polled) addresses += (addresses.empty() ? "" : ", ") + std::to_string(address);
-  return {PortStatus::kInUse,
-          messages::Attributed(portName + " is in use: another master polls this line (" +
-                               (polled.size() == 1 ? "address " : "addresses ") + addresses + "), so nothing more was sent, " +
-                               Progress(done, total) + "; stop the other master first, or search anyway with --force")};
+  return {PortStatus::kInUse, messages::Attributed(portName + " is in use: another master polls this line (" +
+                                                   (polled.size() == 1 ? "address " : "addresses ") + addresses +
+                                                   "), so nothing more was sent, " + Progress(done, total) +
+                                                   "; stop the other master first, or search anyway with --force")};
 }
 
 PortOutcome StoppedPort(const std::string& portName, int done, int total) {

@@ -89,4 +89,57 @@ TEST_F(PortFindingsLineTest, LateAnswersNameTheTimeoutThatCoversThem) {
   EXPECT_EQ(scan::ScanExitStatus(report), scan::kExitFound);
 }
 
+// The simulator's sick buses: another master (the port is left alone at once), two instruments on
+// one address, a line held at space, an instrument at another speed, a marginal connection.
+TEST_F(PortFindingsLineTest, SickBusesGetTheirFindings) {
+  ASSERT_TRUE(
+      Simulate("port 1\nmaster addresses 1,5 interval 100\naddress 1 name A\naddress 5 name B\n"
+               "port 2\naddress 5 name ZRN101 twin delay 30 name PVT205\naddress 7 name C\n"
+               "port 3\nspace interval 20\n"
+               "port 4\nspeed 19200\naddress 2 name A\naddress 3 name B\n"
+               "port 5\naddress 2 name A\naddress 5 name B marginal 50% seed 1\naddress 7 name C\n"));
+  scan::ScanOptions options = scan_test::OptionsFor(0, 10);
+  options.timeoutMs = 40;
+  const scan::ScanReport report = ScanAll(TargetsOf({1, 2, 3, 4, 5}), options);
+  ASSERT_EQ(report.ports.size(), 5u);
+
+  EXPECT_EQ(report.ports[0].status, scan::PortStatus::kInUse);
+  EXPECT_THAT(report.ports[0].reason, ::testing::HasSubstr("another master polls this line (addresses 1, 5)"));
+  EXPECT_EQ(Codes(report.ports[0]), std::vector<std::string>{"another-master"});
+  EXPECT_EQ(simulator_->Requests(1).size(), 0u) << "nothing sent where another master was heard listening";
+  EXPECT_EQ(Codes(report.ports[1]), std::vector<std::string>{"two-at-address"});
+  EXPECT_EQ(Codes(report.ports[2]), std::vector<std::string>{"held-low"});
+  EXPECT_EQ(Codes(report.ports[3]), std::vector<std::string>{"no-frames"});
+  EXPECT_EQ(Codes(report.ports[4]), std::vector<std::string>{"bad-frames-at"});
+  EXPECT_EQ(scan::ScanExitStatus(report), scan::kExitFault);
+}
+
+// --force searches a line another master polls, and says it collided; that master's traffic is
+// neither a late answer nor a second instrument.
+TEST_F(PortFindingsLineTest, ForceSearchesAnywayAndStillNamesTheOtherMaster) {
+  ASSERT_TRUE(Simulate("port 1\nmaster addresses 1,5 interval 100\naddress 1 name A\naddress 5 name B\n"));
+  scan::ScanOptions options = scan_test::OptionsFor(0, 10);
+  options.timeoutMs = 40;
+  options.force = true;
+  const scan::ScanReport report = ScanAll(TargetsOf({1}), options);
+  ASSERT_EQ(report.ports.size(), 1u);
+  EXPECT_EQ(report.ports[0].status, scan::PortStatus::kSearched);
+  EXPECT_EQ(Codes(report.ports[0]), std::vector<std::string>{"another-master"});
+  EXPECT_GT(simulator_->Requests(1).size(), 10u);
+  EXPECT_EQ(scan::ScanExitStatus(report), scan::kExitFault);
+}
+
+// Without listening first, a master heard between the scan's exchanges stops it there.
+TEST_F(PortFindingsLineTest, MasterHeardBetweenExchangesStopsTheSending) {
+  ASSERT_TRUE(Simulate("port 1\nmaster addresses 9 interval 50\naddress 9 name A\n"));
+  scan::ScanOptions options = scan_test::OptionsFor(0, 200);
+  options.timeoutMs = 40;
+  options.listenMs = 0;
+  const scan::ScanReport report = ScanAll(TargetsOf({1}), options);
+  ASSERT_EQ(report.ports.size(), 1u);
+  EXPECT_EQ(report.ports[0].status, scan::PortStatus::kInUse);
+  EXPECT_LT(report.ports[0].addressesDone, 200);
+  EXPECT_THAT(report.ports[0].reason, ::testing::HasSubstr("(address 9)"));
+}
+
 }  // namespace

@@ -88,6 +88,8 @@ std::vector<scan::Finding> EveryFinding() {
   scan::LineEvidence two = failing;
   two.otherNames[1] = "B";
   two.secondFrames[1] = 1;
+  two.foreignFrames = 2;
+  two.polled[5] = 1;
   const std::vector<scan::FoundInstrument> found = {{.address = 1, .name = "A", .date = "", .maker = ""}};
   std::vector<scan::Finding> findings;
   for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread, two}) {
@@ -159,7 +161,7 @@ TEST(ManPageTest, NamesEveryFindingCode) {
   for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
   const std::string page = ManPage();
 
-  EXPECT_EQ(codes.size(), 8u);
+  EXPECT_EQ(codes.size(), 9u);
   for (const std::string& code : codes) {
     EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
   }
