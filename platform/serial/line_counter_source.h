@@ -13,14 +13,15 @@
 //   ftdi_sio        x      x       x      x                     x      x    FTDI converters (ttyUSB)
 //   cdc_acm         x      x       x      x                                 USB modems (ttyACM)
 //
-// What the counts count differs: an 8250 counts each character; ftdi_sio each USB packet (up to
-// 62 characters) that carries the error, and breaks take the place of parity and framing errors
-// in it; cdc_acm each notification the device sends, and a device that never reports errors
-// leaves its counts at zero. So a count is a lower bound of the characters hit, and a rise
-// means errors happened. Drivers looked at that keep none of these fields: pl2303 and ch341
-// (ch341-uart) count only the modem lines; cp210x counts errors only in an event mode that it
-// does not always turn on (and older kernels not at all), so its zeros say nothing. A
-// pseudo-terminal answers ENOTTY.
+// What the counts count differs: an 8250 counts each character, ftdi_sio each USB packet (up to
+// 62 characters) that carries the error, and both count a break in place of a parity error and
+// a parity error in place of a framing error; cdc_acm counts each notification the device sends,
+// and a device that never reports errors leaves its counts at zero. So a count is a lower bound
+// of the characters hit, and a rise means errors happened.
+//
+// Drivers looked at that keep none of these fields: pl2303 and ch341 (ch341-uart) count only
+// the modem lines; cp210x counts errors only in an event mode that it does not always turn on
+// (and older kernels not at all), so its zeros say nothing. A pseudo-terminal answers ENOTTY.
 #pragma once
 
 #include <linux/serial.h>
