@@ -41,9 +41,10 @@ std::string TerminalName(const std::string& device) {
   return (error ? fs::path(device) : real).filename().string();
 }
 
-std::optional<std::string> DriverOf(const fs::path& interface) {
+// The name of the driver bound to the device folder `device` (an interface, a port).
+std::optional<std::string> DriverOf(const fs::path& device) {
   std::error_code error;
-  const fs::path driver = fs::read_symlink(interface / "driver", error);
+  const fs::path driver = fs::read_symlink(device / "driver", error);
   if (error || driver.filename().empty()) return std::nullopt;
   return driver.filename().string();
 }
@@ -100,6 +101,12 @@ std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const fs::path& 
   const std::optional<UsbAncestry> usb = FindUsbDevice(port, sysfsRoot);
   if (!usb) return std::nullopt;
   return FactsOf(*usb, port);
+}
+
+std::optional<std::string> ReadTerminalDriver(const std::string& device, const fs::path& sysfsRoot) {
+  const std::string name = TerminalName(device);
+  if (name.empty()) return std::nullopt;
+  return DriverOf(sysfsRoot / "class" / "tty" / name / "device");
 }
 
 std::optional<UsbFacts> ReadInterfaceFacts(const fs::path& interface, const fs::path& sysfsRoot) {

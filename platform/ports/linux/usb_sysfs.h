@@ -1,5 +1,5 @@
-// The facts of a USB serial adapter as Linux's sysfs gives them, read without opening the
-// device.
+// The facts of a USB serial adapter as Linux's sysfs gives them, and the driver of any terminal
+// device, read without opening the device.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +23,13 @@ std::optional<UsbFacts> ReadUsbFacts(const std::string& device, const std::files
 // when no driver is bound. nullopt when no USB device is above it.
 std::optional<UsbFacts> ReadInterfaceFacts(const std::filesystem::path& interface,
                                            const std::filesystem::path& sysfsRoot);
+
+// The driver of the device behind the terminal device `device` (a /dev path, links followed),
+// the name of `sysfsRoot`/class/tty/NAME/device/driver: "serial8250" or "serial" (8250 on PNP
+// or PCI) for a UART, the USB serial driver for a converter ("ftdi_sio", "pl2303"; ch341's
+// port driver is "ch341-uart"), "cdc_acm" for a modem. nullopt for a terminal without a device
+// (a pseudo-terminal, a virtual console) or one whose device has no driver bound.
+std::optional<std::string> ReadTerminalDriver(const std::string& device, const std::filesystem::path& sysfsRoot);
 
 // The first line of a sysfs attribute, trailing blanks removed; nullopt when it is missing or
 // empty.
