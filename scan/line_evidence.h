@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/ports/line_counters.h"
+
 namespace scan {
 
 struct LineEvidence {
@@ -34,6 +36,9 @@ struct LineEvidence {
   // whose direction cannot be told once).
   int foreignFrames = 0;
   std::map<int, int> polled;
+  // The line's own error counters over the port's scan, where its driver keeps them (each field
+  // unknown elsewhere, never 0 in its place).
+  serial::LineCounters counters;
 };
 
 }  // namespace scan

@@ -23,11 +23,13 @@ std::string EchoUndecidedWarning(const std::string& portName, int address) {
 }  // namespace
 
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
-                  ScanControl& control) {
+                  ScanControl& control, const std::function<serial::LineCounters()>& readCounters) {
   PortLine line(io, control.stop, options.echo);
   line.Force(options.force);
   const int total = static_cast<int>(options.addresses.size());
+  const serial::LineCounters before = readCounters ? readCounters() : serial::LineCounters{};
   const SweepEnd end = AddressSweep(report, line, options, control).Run();
+  if (readCounters) line.NoteCounters(serial::CountsBetween(before, readCounters()));
   report.echo = line.Echoes();
   // A line given up as noisy or left to another master showed enough; a sweep cut short by a
   // fault or a stop did not.

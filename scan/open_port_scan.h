@@ -4,8 +4,10 @@
 // where --echo auto could not tell whether the line echoes.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "platform/ports/line_counters.h"
 #include "scan/port_io.h"
 #include "scan/port_scan.h"
 #include "scan/scan_options.h"
@@ -16,7 +18,9 @@ namespace scan {
 // Asks every address of `options` on `io` as the window's identification does (AddressSweep)
 // and leaves the report searched, or explains why not: a noisy line, a line that failed or
 // vanished, a stop. `portName` names the port in those explanations.
+// `readCounters` reads the line's error counters (serial::LineCounters), before the sweep and
+// after it; without it they are unknown.
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
-                  ScanControl& control);
+                  ScanControl& control, const std::function<serial::LineCounters()>& readCounters = {});
 
 }  // namespace scan

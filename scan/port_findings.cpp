@@ -44,13 +44,27 @@ Finding EchoOnly(const LineEvidence& evidence) {
           .evidence = {{"requests", evidence.requests}, {"echoes", evidence.echoes}}};
 }
 
-Finding HeldLow(long long received) {
+// The line's error counters that its driver keeps, as evidence.
+void AddCounters(std::vector<EvidenceField>& facts, const serial::LineCounters& counters) {
+  if (counters.breaks) facts.push_back({"breaks", static_cast<long long>(*counters.breaks)});
+  if (counters.framing) facts.push_back({"framing_errors", static_cast<long long>(*counters.framing)});
+}
+
+Finding HeldLow(const LineEvidence& evidence, long long received) {
+  std::vector<EvidenceField> facts = {{"bytes_received", received}, {"zero_bytes", evidence.zeroBytes}};
+  AddCounters(facts, evidence.counters);
   return {.code = "held-low",
           .kind = FindingKind::kFault,
           .text =
-              "the line brought only lone zero bytes, as a receiver reads a line held at the space level: "
+              "the line brought breaks and lone zero bytes, as a receiver reads a line held at the space level: "
               "RS-485 A and B swapped, a line without bias, or a broken cable; check A and B first",
-          .evidence = {{"bytes_received", received}, {"zero_bytes", received}}};
+          .evidence = std::move(facts)};
+}
+
+// A line held at space: breaks where the driver counts them, else nothing but lone zero bytes.
+bool IsHeldLow(const LineEvidence& evidence, long long received) {
+  if (evidence.counters.breaks) return *evidence.counters.breaks > 0;
+  return evidence.zeroBytes == received;
 }
 
 // Addresses whose own reads failed: a frame's length that failed, or bytes that formed none.
@@ -111,17 +125,24 @@ int FailedFrames(const LineEvidence& evidence) {
   return frames;
 }
 
+// With framing errors counted, another speed is the likelier cause.
 Finding NoFrames(const LineEvidence& evidence, long long received) {
+  std::vector<EvidenceField> facts = {{"bytes_received", received},
+                                      {"junk_bytes", evidence.junkBytes},
+                                      {"bad_frames", FailedFrames(evidence)},
+                                      {"all_ff", received > 0 && evidence.ffBytes == received},
+                                      {"addresses", FailedAddresses(evidence)}};
+  AddCounters(facts, evidence.counters);
+  const bool framing = evidence.counters.framing.value_or(0) > 0;
   return {.code = "no-frames",
           .kind = FindingKind::kFault,
-          .text =
-              "bytes came back but not one formed a sound frame of this protocol: an instrument at another speed "
-              "(this scan talks 9600 baud 8N1) or another protocol on the line, or swapped wires",
-          .evidence = {{"bytes_received", received},
-                       {"junk_bytes", evidence.junkBytes},
-                       {"bad_frames", FailedFrames(evidence)},
-                       {"all_ff", received > 0 && evidence.ffBytes == received},
-                       {"addresses", FailedAddresses(evidence)}}};
+          .text = framing ? "bytes came back with framing errors and not one formed a sound frame of this protocol: "
+                            "most likely an instrument at another speed (this scan talks 9600 baud 8N1), else another "
+                            "protocol on the line or swapped wires"
+                          : "bytes came back but not one formed a sound frame of this protocol: an instrument at "
+                            "another speed (this scan talks 9600 baud 8N1) or another protocol on the line, or "
+                            "swapped wires",
+          .evidence = std::move(facts)};
 }
 
 // Failed frames against the addresses that answered at all, soundly or not.
@@ -197,7 +218,7 @@ std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vecto
   } else if (received == 0 && evidence.frames == 0) {
     findings.push_back(EchoOnly(evidence));
   } else if (evidence.frames == 0) {
-    findings.push_back(evidence.zeroBytes == received ? HeldLow(received) : NoFrames(evidence, received));
+    findings.push_back(IsHeldLow(evidence, received) ? HeldLow(evidence, received) : NoFrames(evidence, received));
   } else if (std::optional<Finding> bad = BadFrames(evidence)) {
     findings.push_back(std::move(*bad));
   }

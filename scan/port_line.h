@@ -107,6 +107,8 @@ class PortLine final : public CParameterSource {
 
   // What the line's reads saw so far.
   const LineEvidence& Evidence() const { return evidence_; }
+  // What the line's error counters counted over the scan (LineEvidence::counters).
+  void NoteCounters(const serial::LineCounters& counted) { evidence_.counters = counted; }
   // The name asked again at the end of the sweep came back as `name`, not the one found.
   void NoteOtherName(int address, std::string name) { evidence_.otherNames[address] = std::move(name); }
 

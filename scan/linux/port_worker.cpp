@@ -92,7 +92,10 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
     return SetOutcome(report, FailedSetup(portName, ""));
   }
   DescriptorIo io(port.Fd());
-  ScanOpenPort(report, io, portName, options, control);
+  serial::SystemLineCounters systemCounters;
+  serial::LineCounterSource& counters = access.counters ? *access.counters : systemCounters;
+  ScanOpenPort(report, io, portName, options, control,
+               [&counters, &port, &target] { return counters.Read(port.Fd(), target.device); });
 }
 
 std::string PortNameOf(const PortReport& port) { return serial::DeviceName(port.com, port.device, port.usb); }

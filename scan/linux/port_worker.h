@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial/line_counter_source.h"
 #include "platform/serial/uucp_lock.h"
 #include "scan/port_scan.h"
 #include "scan/scan_options.h"
@@ -19,6 +20,8 @@ namespace scan {
 struct LineAccess {
   std::filesystem::path devRoot = "/dev";  // the names of UUCP lock files are taken below it
   std::vector<std::filesystem::path> lockDirectories = serial::DefaultLockDirectories();
+  // The line's error counters (TIOCGICOUNT where the driver keeps them); null: the system's.
+  serial::LineCounterSource* counters = nullptr;
 };
 
 // Opens the target exclusively, sets it to the link's line, asks every address of `options`

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial/fake/given_line_counters.h"
 #include "scan/linux/port_worker.h"
 #include "scan/port_findings.h"
 #include "scan/port_scan.h"
@@ -112,6 +113,36 @@ TEST_F(PortFindingsLineTest, SickBusesGetTheirFindings) {
   EXPECT_EQ(Codes(report.ports[3]), std::vector<std::string>{"no-frames"});
   EXPECT_EQ(Codes(report.ports[4]), std::vector<std::string>{"bad-frames-at"});
   EXPECT_EQ(scan::ScanExitStatus(report), scan::kExitFault);
+}
+
+// A line held at space with instruments on it brings their garbled replies besides its lone
+// zero bytes; where the driver counts breaks, that is still a line held at space.
+TEST_F(PortFindingsLineTest, BreaksCountedByTheDriverTellALineHeldAtSpace) {
+  ASSERT_TRUE(Simulate("port 1\nspace interval 20\naddress 2 name A\nport 2\nspace interval 20\naddress 2 name A\n"));
+  serial::GivenLineCounters counters;
+  serial::LineCounters before, after;
+  before.breaks = 100;
+  before.framing = 7;
+  after.breaks = 130;
+  after.framing = 19;
+  counters.Give(simulator_->PathOf(1), {before, after});
+  scan::ScanOptions options = scan_test::OptionsFor(0, 5);
+  options.timeoutMs = 40;
+  scan::ScanControl control;
+  const scan::LineAccess access{.counters = &counters};
+  const scan::ScanReport report =
+      scan::RunScan(TargetsOf({1, 2}), options, control, [&](const scan::PortTarget& target, scan::PortReport& port) {
+        scan::ScanPort(target, port, options, control, access);
+      });
+  ASSERT_EQ(report.ports.size(), 2u);
+  ASSERT_EQ(Codes(report.ports[0]), std::vector<std::string>{"held-low"});
+  const std::vector<scan::EvidenceField>& evidence = report.ports[0].findings[0].evidence;
+  ASSERT_GE(evidence.size(), 4u);
+  EXPECT_EQ(evidence[2].name, "breaks");
+  EXPECT_EQ(std::get<long long>(evidence[2].value), 30);
+  EXPECT_EQ(std::get<long long>(evidence[3].value), 12);
+  // Without counters, the garbled replies beside the zeros tell no held line.
+  EXPECT_EQ(Codes(report.ports[1]), std::vector<std::string>{"no-frames"});
 }
 
 // --force searches a line another master polls, and says it collided; that master's traffic is

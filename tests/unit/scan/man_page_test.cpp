@@ -75,6 +75,8 @@ std::vector<scan::Finding> EveryFinding() {
   echoes.echoBytes = echoes.bytesReceived = 16;
   scan::LineEvidence zeros = silent;
   zeros.bytesReceived = zeros.zeroBytes = 2;
+  zeros.counters.breaks = 2;
+  zeros.counters.framing = 1;
   scan::LineEvidence junk = silent;
   junk.bytesReceived = 3;
   junk.junkAddresses = {1};

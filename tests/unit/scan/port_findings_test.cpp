@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -102,6 +103,12 @@ LineEvidence WithSecondReply(LineEvidence evidence, int address) {
   return evidence;
 }
 
+LineEvidence WithCounters(LineEvidence evidence, std::uint32_t breaks, std::uint32_t framing) {
+  evidence.counters.breaks = breaks;
+  evidence.counters.framing = framing;
+  return evidence;
+}
+
 std::vector<int> Range(int first, int last) {
   std::vector<int> addresses;
   for (int address = first; address <= last; ++address) addresses.push_back(address);
@@ -126,6 +133,8 @@ TEST(PortFindingsTest, EachRuleOnBothSidesOfItsThreshold) {
        {}},
       {"lone zero bytes", LoneZeros(40), {}, {"held-low"}},
       {"zeros and other bytes", Garbage(), {}, {"no-frames"}},
+      {"zeros and other bytes, breaks counted", WithCounters(Garbage(), 4, 9), {}, {"held-low"}},
+      {"lone zeros, the driver counted no break", WithCounters(LoneZeros(40), 0, 0), {}, {"no-frames"}},
       {"frame-shaped failures only", WithBadFrames(Silent(), {3}), {}, {"no-frames"}},
       {"one address fails, others clean", WithBadFrames(Answered({1, 2}), {7}), {}, {"bad-frames-at"}},
       {"two addresses fail", WithBadFrames(Answered({1, 2, 3}), {7, 8}), {}, {"bad-frames-at"}},
@@ -197,6 +206,20 @@ TEST(PortFindingsTest, SentencesAndEvidenceNameTheAddressesAndTheTimeout) {
     EXPECT_THAT(late[0].text, ::testing::HasSubstr("--timeout " + std::to_string(t.covering) + " "));
     EXPECT_EQ(std::get<long long>(late[0].evidence[1].value), t.covering);
   }
+}
+
+// Where the driver counts framing errors, another speed is named the likelier cause; the counts
+// are evidence.
+TEST(PortFindingsTest, CountedErrorsAreEvidence) {
+  const std::vector<Finding> speed = scan::PortFindings(WithCounters(Garbage(), 0, 12), {}, 200);
+  ASSERT_EQ(Codes(speed), std::vector<std::string>{"no-frames"});
+  EXPECT_THAT(speed[0].text, ::testing::HasSubstr("framing errors"));
+  EXPECT_THAT(speed[0].text, ::testing::HasSubstr("most likely an instrument at another speed"));
+  EXPECT_EQ(speed[0].evidence.back().name, "framing_errors");
+  EXPECT_EQ(std::get<long long>(speed[0].evidence.back().value), 12);
+  const std::vector<Finding> unknown = scan::PortFindings(Garbage(), {}, 200);
+  EXPECT_THAT(unknown[0].text, ::testing::Not(::testing::HasSubstr("framing errors")));
+  for (const scan::EvidenceField& field : unknown[0].evidence) EXPECT_NE(field.name, "framing_errors");
 }
 
 // Both identities, as the instruments' names are shown, for the user to tell them apart.
