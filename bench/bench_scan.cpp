@@ -29,7 +29,8 @@ namespace {
 constexpr int kPorts = 8;
 constexpr int kAddresses = 256;
 constexpr int kReplyBytes = 14;  // each identity reply carries six data bytes
-constexpr int kExchangesPerInstrument = 3;
+constexpr int kExchangesPerInstrument = 4;  // name, date and maker, and the name once more at the end
+constexpr int kListenMs = 300;               // each port is listened to first (--listen's default)
 constexpr double kWindowSecondsPerPort = 77.1;
 
 // Instruments at a few addresses of each port, answering name, date and maker `reactionMs`
@@ -80,13 +81,13 @@ Run RunScanner(const std::vector<std::string>& args) {
   return run;
 }
 
-// The least time a port takes: every silent address its whole read, every instrument's
-// exchanges their reply bytes at the line's speed (a request takes no time on a
-// pseudo-terminal).
+// The least time a port takes: the listening before its first request, every silent address
+// its whole read, every instrument's exchanges their reply bytes at the line's speed (a request
+// takes no time on a pseudo-terminal).
 double FloorS(int timeoutMs, int instrumentsPerPort) {
   const double byteMs = std::chrono::duration<double, std::milli>(sim::kByteTime).count();
   const double answerMs = kExchangesPerInstrument * kReplyBytes * byteMs;
-  return ((kAddresses - instrumentsPerPort) * timeoutMs + instrumentsPerPort * answerMs) / 1000.0;
+  return (kListenMs + (kAddresses - instrumentsPerPort) * timeoutMs + instrumentsPerPort * answerMs) / 1000.0;
 }
 
 }  // namespace
@@ -95,12 +96,12 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   constexpr int kInstrumentsPerPort = 4;
   std::printf(
-      "instrument-scan, %d ports x %d addresses, %d instruments a port (3 exchanges each, %d-byte replies\n"
-      "paced at %.3f ms a byte); a thread per port. Window: %d x %.1f s = %.1f s. Instruments that react\n"
+      "instrument-scan, %d ports x %d addresses, %d instruments a port (4 exchanges each, %d-byte replies\n"
+      "paced at %.3f ms a byte) after %d ms of listening; a thread per port. Window: %d x %.1f s = %.1f s. Instruments that react\n"
       "later than --timeout answer late and are asked again with a 200 ms read; their row's floor is\n"
       "the same as if they were quick, so its excess is what the late answers cost.\n\n",
       kPorts, kAddresses, kInstrumentsPerPort, kReplyBytes,
-      std::chrono::duration<double, std::milli>(sim::kByteTime).count(), kPorts, kWindowSecondsPerPort,
+      std::chrono::duration<double, std::milli>(sim::kByteTime).count(), kListenMs, kPorts, kWindowSecondsPerPort,
       kPorts * kWindowSecondsPerPort);
   std::printf("%-24s %8s %8s %8s %8s %10s %6s %6s\n", "timing", "floor s", "wall s", "over %", "cpu s", "vs window",
               "found", "exit");

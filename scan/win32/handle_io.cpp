@@ -47,6 +47,7 @@ IoResult HandleIo::ReadOnce(BYTE* buffer, std::size_t count, DWORD intervalMs, D
   if (!UseTimeouts(timeouts)) return {0, FaultOf(GetLastError())};
   DWORD read = 0;
   if (!ReadFile(port_, buffer, static_cast<DWORD>(count), &read, nullptr)) return {read, FaultOf(GetLastError())};
+  tally_.AfterRead();
   return {read, {}};
 }
 

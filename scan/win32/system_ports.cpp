@@ -114,7 +114,7 @@ void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOpti
     return SetOutcome(report, FailedSetup(portName, SystemErrorText(error)));
   }
   HandleIo io(port.Get());
-  ScanOpenPort(report, io, portName, options, control);
+  ScanOpenPort(report, io, portName, options, control, [&io] { return io.LineErrors(); });
 }
 
 }  // namespace scan

@@ -244,6 +244,18 @@ TEST(ScanProgramTest, TableInAFileIsUtf8) {
   EXPECT_THAT(run.out, Not(HasSubstr("\r")));
 }
 
+// The findings come with the scan on Windows too: address 6 of COM1 never answers.
+TEST(ScanProgramTest, SilentLineIsAFinding) {
+  const ProgramRun run = RunScan(L"--port COM1 --addresses 6 --format json");
+  EXPECT_EQ(run.status, 1u) << run.err;
+  const Json report = ParsedJson(run.out);
+  ASSERT_EQ(report["ports"].size(), 1u) << run.out;
+  const Json& findings = report["ports"][0]["findings"];
+  ASSERT_EQ(findings.size(), 1u) << run.out;
+  EXPECT_EQ(findings[0]["code"], "silent-line");
+  EXPECT_EQ(findings[0]["evidence"]["requests"], 1);
+}
+
 // Every request comes back ahead of the reply: the copies are dropped, so address 5 is the
 // instrument it is and the silent address 6 shows nothing.
 TEST(EchoLineTest, EchoingComPortShowsOnlyItsInstrument) {
