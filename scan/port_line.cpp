@@ -239,8 +239,6 @@ void PortLine::NoteReply(int address, int result) {
   }
 }
 
-// A late frame is a sound frame of its address; it began at the latest as long before now as
-// its bytes take on the line (kByteTime each), which bounds how late its instrument was.
 bool PortLine::Listen(std::chrono::milliseconds duration) {
   return TakeStrayInput(std::chrono::steady_clock::now() + duration);
 }
@@ -269,12 +267,13 @@ void PortLine::NoteForeignFrame(const BYTE* frame) {
 }
 
 // A frame between exchanges, or in another address's read: another master's request
-// (IsRequestShaped), a second instrument's reply
-// to a request that had its sound reply already, a late answer of a recent request of ours, or,
-// heard outside this line's own reads, another master's reply. A reply of an address never
-// asked that comes into one of this line's reads is taken for a late answer, as a misaddressed
-// instrument's reply may be. Once another master was heard, whose requests and replies look
-// like ours (--force), every such frame is taken for its traffic.
+// (IsRequestShaped), a second instrument's reply to a request that had its sound reply already,
+// a late answer of a recent request of ours, or, heard outside this line's own reads, another
+// master's reply. A reply of an address never asked that comes into one of this line's reads is
+// taken for a late answer, as a misaddressed instrument's reply may be. Once another master was
+// heard, whose requests and replies look like ours (--force), every such frame is taken for its
+// traffic. A late frame began at the latest as long before now as its bytes take on the line
+// (kByteTime each), which bounds how late its instrument was.
 void PortLine::NoteLateAnswer(const BYTE* frame, bool inOwnRead) {
   if (AnotherMaster() || (IsRequestShaped(frame) && !IsLateAnswerOfOurs(frame))) return NoteForeignFrame(frame);
   const int address = FrameAddress(frame);
