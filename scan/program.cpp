@@ -2,7 +2,9 @@
 // the results on stdout in a form a person or a script can read.
 #include "scan/program.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -10,12 +12,14 @@
 
 #include "platform/text/stderr_messages.h"
 #include "scan/latency_advice.h"
+#include "scan/monitor.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
 #include "scan/scan_output.h"
 #include "scan/second_stop.h"
 #include "scan/standard_streams.h"
+#include "scan/stop_signals.h"
 #include "scan/system_ports.h"
 
 namespace scan {
@@ -37,6 +41,32 @@ int List(const ScanOptions& options) {
   for (const PortTarget& target : system.targets) ports.push_back(ReportOf(target));
   if (!WriteResults(FormatPortList(ports, options.format))) return kExitUsage;
   return ports.empty() ? kExitUsage : 0;
+}
+
+// --monitor: every port opened as a scan opens it, only read, until a stop or --duration; a
+// port that cannot be opened says why on standard error. 2 when none could be.
+int Monitor(const ScanOptions& options, ScanControl& control) {
+  const SystemPorts system = FindSystemPorts(options.ports);
+  const auto start = std::chrono::steady_clock::now();
+  const auto until = options.durationSeconds > 0 ? start + std::chrono::seconds(options.durationSeconds)
+                                                 : std::chrono::steady_clock::time_point::max();
+  MonitorOutput output(options.format, start);
+  const ScanReport report = RunScan(system.targets, options, control, [&](const PortTarget& target, PortReport& port) {
+    WithSystemPort(target, port, options, control,
+                   [&](PortIo& io, const std::string&, const std::function<serial::LineCounters()>& counters) {
+                     MonitorOpenPort(io, PortLabel(port), control.stop, until, output, counters);
+                   });
+  });
+  bool listened = false;
+  for (const PortReport& port : report.ports) {
+    if (port.status == PortStatus::kSearched) {
+      listened = true;
+    } else {
+      messages::WriteLine(port.reason);
+    }
+  }
+  if (const int stopped = StatusAfterStop()) return stopped;
+  return listened ? kExitFound : kExitUsage;
 }
 
 // The results go out once, at the scan's end or at a second stop (scan_output.h), which the
@@ -64,7 +94,8 @@ int RunProgram(int argc, const char* const* argv, ScanControl& control) {
   const auto parsed = ParseCommandLine(argc, argv);
   if (const auto* exit = std::get_if<EarlyExit>(&parsed)) return EarlyExitStatus(*exit);
   const ScanOptions& options = std::get<ScanOptions>(parsed);
-  return options.list ? List(options) : Scan(options, control);
+  if (options.list) return List(options);
+  return options.monitor ? Monitor(options, control) : Scan(options, control);
 }
 
 }  // namespace scan

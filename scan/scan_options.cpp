@@ -25,6 +25,7 @@ namespace {
 constexpr int kHighestAddress = LINK_ADDRESS_COUNT - 1;
 constexpr int kShortestTimeoutMs = 1;
 constexpr int kLongestTimeoutMs = 60000;
+constexpr int kLongestDurationSeconds = 7 * 24 * 3600;
 constexpr int kMostRetries = 10;
 constexpr int kLongestWaitSeconds = 3600;
 
@@ -147,7 +148,7 @@ struct OptionRow {
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
 };
 
-enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kListen, kFormat, kEcho, kOptionCount };
+enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kListen, kDuration, kFormat, kEcho, kOptionCount };
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
@@ -166,6 +167,8 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "How long each port is listened to before its first request, in milliseconds (0: not at all): a sound frame "
        "heard is another master's, and the port is left alone",
        "milliseconds from 0 to " + std::to_string(kLongestTimeoutMs), NumberFrom(0, kLongestTimeoutMs)},
+      {"--duration", "SECONDS", "With --monitor: how long to listen, in seconds (0: until stopped)",
+       "seconds from 0 to " + std::to_string(kLongestDurationSeconds), NumberFrom(0, kLongestDurationSeconds)},
       {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
       {"--echo", "MODE",
        "Whether a port returns each request before the reply (a two-wire RS-485 adapter with local echo): " +
@@ -268,8 +271,11 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kRetries, options.retries);
   AddOption(app, kWait, options.waitSeconds);
   AddOption(app, kListen, options.listenMs);
+  AddOption(app, kDuration, options.durationSeconds);
   AddOption(app, kFormat, format);
   AddOption(app, kEcho, echo);
+  app.add_flag("--monitor", options.monitor,
+               "Send nothing: listen on the ports and print every frame heard, until stopped or --duration");
   app.add_flag("--force", options.force,
                "Ask the addresses of a port even where another master was heard polling (the two collide)");
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
@@ -300,6 +306,9 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   options.addresses = ParseAddressList(addresses, unused);
   options.format = ChoiceNamed(kFormats, format)->choice;
   options.echo = ChoiceNamed(kEchoModes, echo)->choice;
+  if (options.monitor && options.format == OutputFormat::kCsv) {
+    return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor writes a table or JSON lines, not csv")};
+  }
   return options;
 }
 

@@ -21,9 +21,11 @@ struct ScanOptions {
   std::vector<int> addresses;  // ascending, no duplicates, each 0..LINK_ADDRESS_COUNT - 1 (default all)
   int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin
   int retries = 0;                                       // a silent address is asked this many times more
-  int waitSeconds = 0;  // how long after the start a port named with --port may still appear and open
-  int listenMs = 300;   // how long each port is listened to before its first request (0: not at all)
-  bool force = false;   // ask a port's addresses even where another master was heard
+  int waitSeconds = 0;      // how long after the start a port named with --port may still appear and open
+  int listenMs = 300;       // how long each port is listened to before its first request (0: not at all)
+  bool force = false;       // ask a port's addresses even where another master was heard
+  bool monitor = false;     // send nothing: listen and print every frame heard
+  int durationSeconds = 0;  // with monitor: how long to listen (0: until stopped)
   EchoMode echo = EchoMode::kAuto;
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line

@@ -1,6 +1,6 @@
 // The ports of the system the program runs on: how they are found and how one is scanned.
 //
-// Every system defines FindSystemPorts, PortNameOf and ScanSystemPort:
+// Every system defines FindSystemPorts, PortNameOf, WithSystemPort and ScanSystemPort:
 //  - Linux, in two files: the ports from the COM port map (scan/linux/mapped_ports.cpp, on
 //    scan/linux/port_list.cpp's BuildPortList), each opened as a terminal exclusively
 //    (scan/linux/port_worker.cpp);
@@ -8,9 +8,12 @@
 //    shares.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ports/line_counters.h"
+#include "scan/port_io.h"
 #include "scan/port_scan.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
@@ -33,6 +36,17 @@ SystemPorts FindSystemPorts(const std::vector<std::string>& requested);
 // The port as this system's explanations name it: "COM2 (/dev/ttyUSB1) [FT232R USB UART, serial
 // A50285BI]" on Linux, "COM2" on Windows; escaped for a terminal.
 std::string PortNameOf(const PortReport& port);
+
+// What is done with a port once it is open and set to the link's line: its bytes, its name as
+// explanations give it (PortNameOf), and a reader of its line's error counters.
+using OpenPortUse =
+    std::function<void(PortIo& io, const std::string& portName, const std::function<serial::LineCounters()>& counters)>;
+
+// Opens the target as a scan does (exclusively, waiting as --wait says), sets it to the link's
+// line, hands it to `use` and closes it again; a port that cannot be opened or set up gets its
+// status and reason in `report`, and `use` is not called.
+void WithSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+                    const OpenPortUse& use);
 
 // Opens the target, sets it to the link's line, asks every address of `options` and closes it
 // again, filling `report`; a port that cannot be opened or set up gets its reason.

@@ -64,10 +64,8 @@ void NoteWarnings(PortReport& report, const std::vector<std::string>& warnings) 
   }
 }
 
-}  // namespace
-
-void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-              const LineAccess& access) {
+void UsePort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+             const LineAccess& access, const OpenPortUse& use) {
   if (target.device.empty()) return SetOutcome(report, UnmappedPort(target.com.value_or(0)));
   const auto open = [&] {
     serial::OpenedTerminal opened =
@@ -94,8 +92,22 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
   DescriptorIo io(port.Fd());
   serial::SystemLineCounters systemCounters;
   serial::LineCounterSource& counters = access.counters ? *access.counters : systemCounters;
-  ScanOpenPort(report, io, portName, options, control,
-               [&counters, &port, &target] { return counters.Read(port.Fd(), target.device); });
+  use(io, portName, [&counters, &port, &target] { return counters.Read(port.Fd(), target.device); });
+}
+
+}  // namespace
+
+void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+              const LineAccess& access) {
+  UsePort(target, report, options, control, access,
+          [&](PortIo& io, const std::string& portName, const std::function<serial::LineCounters()>& counters) {
+            ScanOpenPort(report, io, portName, options, control, counters);
+          });
+}
+
+void WithSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+                    const OpenPortUse& use) {
+  UsePort(target, report, options, control, LineAccess{}, use);
 }
 
 std::string PortNameOf(const PortReport& port) { return serial::DeviceName(port.com, port.device, port.usb); }

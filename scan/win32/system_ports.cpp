@@ -95,7 +95,8 @@ std::string PortNameOf(const PortReport& port) {
 
 // Share mode 0: Windows gives a port to one handle at a time, so another program that has it
 // open makes the open fail, and none can open it while the scan has it.
-void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control) {
+void WithSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
+                    const OpenPortUse& use) {
   const std::string portName = PortNameOf(ReportOf(target));
   const auto open = [&] {
     return CreateFileA(target.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -114,7 +115,14 @@ void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOpti
     return SetOutcome(report, FailedSetup(portName, SystemErrorText(error)));
   }
   HandleIo io(port.Get());
-  ScanOpenPort(report, io, portName, options, control, [&io] { return io.LineErrors(); });
+  use(io, portName, [&io] { return io.LineErrors(); });
+}
+
+void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control) {
+  WithSystemPort(target, report, options, control,
+                 [&](PortIo& io, const std::string& portName, const std::function<serial::LineCounters()>& counters) {
+                   ScanOpenPort(report, io, portName, options, control, counters);
+                 });
 }
 
 }  // namespace scan
