@@ -15,6 +15,7 @@
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
+#include "tests/scan/report_fixture.h"
 
 namespace {
 
@@ -65,29 +66,16 @@ void CollectKeys(const nlohmann::json& json, std::set<std::string>& keys) {
   }
 }
 
-// A report in which every field the JSON can carry has a value.
+// The shared report with a value in every field the JSON can carry: those that only some
+// systems or options fill in, and a problem of the scan as a whole.
 scan::ScanReport EveryFieldReport() {
-  scan::PortReport port;
-  port.com = 1;
-  port.device = "/dev/ttyUSB0";
-  port.byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
-  port.description = "USB Serial Port";
-  port.usb = serial::UsbFacts{.vid = "0403",
-                              .pid = "6001",
-                              .serial = "A10K1234",
-                              .manufacturer = "FTDI",
-                              .product = "FT232R USB UART",
-                              .driver = "ftdi_sio",
-                              .usbPath = "1-1.4",
-                              .latencyTimerMs = 16};
-  port.status = scan::PortStatus::kStopped;
-  port.reason = "stopped";
-  port.instruments = {{.address = 5, .name = "A", .date = "15.03.03", .maker = "M"}};
-  port.errors = {{.address = 9, .result = 2, .text = "E"}};
-  port.lateAnswers = {12};
-  port.echo = true;
-  port.echoUndecided = true;
-  return scan::ScanReport{.ports = {port}, .problems = {"P"}, .elapsedMs = 1};
+  scan::ScanReport report = TwoPortReport();
+  scan::PortReport& searched = report.ports[0];
+  searched.echo = true;
+  searched.echoUndecided = true;
+  report.ports[1].description = "USB Serial Port";
+  report.problems = {"P"};
+  return report;
 }
 
 TEST(ManPageTest, NamesTheProgramsVersion) {

@@ -1,7 +1,5 @@
-// The three output formats, each compared with its exact text for one small report: a
-// searched port with an instrument, an error reply and a late answer, and a busy port of a USB
-// adapter that the COM port map does not name. Then what each format does with awkward bytes,
-// and the formats of --list.
+// The three output formats, each compared with its exact text for one small report
+// (report_fixture.h). Then what each format does with awkward bytes, and the formats of --list.
 #include "scan/report_format.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/text/codepage1251.h"
+#include "tests/scan/report_fixture.h"
 
 namespace {
 
@@ -23,34 +22,6 @@ using scan::PortStatus;
 using scan::ScanReport;
 
 std::string Cp1251(std::string_view utf8) { return Utf8ToCp1251(utf8); }
-
-ScanReport TwoPortReport() {
-  PortReport searched;
-  searched.com = 1;
-  searched.device = "/dev/pts/3";
-  searched.status = PortStatus::kSearched;
-  searched.instruments = {
-      {.address = 5, .name = Cp1251("ВАРНИСТ ЗРН-101"), .date = "15.03.03", .maker = Cp1251("НПП \"ВЕЛТРА\"")}};
-  searched.errors = {{.address = 9, .result = 2, .text = Cp1251("Прибор не готов к обмену данными")}};
-  searched.lateAnswers = {12};
-  searched.addressesDone = 256;
-
-  PortReport busy;
-  busy.device = "/dev/ttyUSB0";
-  busy.byId = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
-  busy.usb = serial::UsbFacts{.vid = "0403",
-                              .pid = "6001",
-                              .serial = "A10K1234",
-                              .manufacturer = "FTDI",
-                              .product = "FT232R USB UART",
-                              .driver = "ftdi_sio",
-                              .usbPath = "1-1.4",
-                              .latencyTimerMs = 16};
-  busy.status = PortStatus::kBusy;
-  busy.reason = "/dev/ttyUSB0: busy, another program holds it";
-
-  return ScanReport{.ports = {searched, busy}, .elapsedMs = 12345};
-}
 
 TEST(ReportFormatTest, TableShowsEachPortThenASummary) {
   EXPECT_EQ(scan::FormatTable(TwoPortReport()),
