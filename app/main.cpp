@@ -1,9 +1,7 @@
 // The program's entry point: the one application object, then the class library's entry
 // routine on the front end that can show it (front_end.h). The Qt window is a module loaded
 // only when it is about to show (window_module.h); the program itself links no Qt.
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "app/front_end.h"
 #include "app/search_app.h"
@@ -11,6 +9,7 @@
 #include "platform/qt/process_setup.h"
 #include "platform/qt/window_module.h"
 #include "platform/terminal/terminal_program.h"
+#include "platform/text/stderr_messages.h"
 #include "platform/text/terminal_escape.h"
 
 namespace {
@@ -18,18 +17,11 @@ namespace {
 // Constructed before main runs, as the class library expects of the application object.
 CSearchApp theApp;
 
-// The line names outside text (the program's name as started, the module's path, the value of
-// INSTRUMENT_SEARCH_UI), so it is escaped as every line that reaches a terminal is.
-void SayProblem(const char* programName, const std::string& problem) {
-  const std::string path(programName);
-  const std::string line = path.substr(path.rfind('/') + 1) + ": " + problem;
-  std::fprintf(stderr, "%s\n", EscapeForTerminal(line).c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* programName = argc > 0 ? argv[0] : "instrument-search";
+  messages::SetProgramName(programName);
   qt_window::PrepareProcess();
   const char* forced = std::getenv("INSTRUMENT_SEARCH_UI");
   const Surroundings surroundings{
@@ -43,7 +35,8 @@ int main(int argc, char** argv) {
     if (window.run) return window.run(programName);
     choice = WithoutWindow(forced, surroundings, window.problem);
   }
-  if (!choice.problem.empty()) SayProblem(programName, choice.problem);
-  if (choice.frontEnd == FrontEnd::kTerminal) return terminal::RunTerminalProgram(programName);
+  // The problem names outside text (the module's path, the value of INSTRUMENT_SEARCH_UI).
+  if (!choice.problem.empty()) messages::Say(EscapeForTerminal(choice.problem));
+  if (choice.frontEnd == FrontEnd::kTerminal) return terminal::RunTerminalProgram();
   return 1;
 }

@@ -10,7 +10,7 @@ set(IS_PACKAGE_MAINTAINER "The instrument-search authors <maintainers@instrument
   CACHE STRING "Maintainer field of the Debian package")
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 # The Debian revision: 2 since the window's files moved to instrument-search-qt.
-set(IS_DEBIAN_REVISION 2)
+set(IS_DEBIAN_REVISION 3)
 
 # Debian keeps changelogs and man pages compressed, without a timestamp in the gzip header.
 function(is_gzip source output)

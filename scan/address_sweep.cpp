@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/text/cstring.h"
+#include "protocol/identity_rules.h"
 #include "protocol/line_settings.h"
 #include "protocol/result_text.h"
 
@@ -43,8 +44,12 @@ AddressSweep::AddressSweep(PortReport& report, PortLine& line, const ScanOptions
 
 SweepEnd AddressSweep::Run() {
   SweepEnd end;
-  // A reply still on its way after the last address is a late answer like any other.
-  if (AskEveryAddress(end) && line_.AwaitLateAnswers()) AskLateAgain(line_.TakeNewLateAnswers());
+  if (options_.listenMs > 0 && (!line_.Listen(std::chrono::milliseconds(options_.listenMs)) || line_.Yielded())) {
+    return end;
+  }
+  // A reply still on its way after the last address is a late answer like any other, or a
+  // second instrument's reply to the last name asked again.
+  if (AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers()) AskLateAgain(line_.TakeNewLateAnswers());
   // The held address's reads were made as if the line echoed: anything but silence followed the copy.
   line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
   if (!CutShort()) SettleHeld();
@@ -118,6 +123,25 @@ bool AddressSweep::AskLateAgain(std::vector<int> late) {
   return true;
 }
 
+// Each instrument found is asked for its name once more: another name, or a second reply to
+// one request (PortLine notes those), is a second instrument at its address. Two identical
+// instruments answering at once can give one clean frame and cannot be told from one. False
+// when a fault or a stop cut it short.
+bool AddressSweep::AskNamesAgain() {
+  const std::vector<FoundInstrument> found = report_.instruments;
+  for (const FoundInstrument& instrument : found) {
+    if (control_.stop.load()) return false;
+    line_.BeginAddress(std::chrono::milliseconds(options_.timeoutMs));
+    const int result = line_.ReadParameter(instrument.address, PARAM_NAME);
+    if (CutShort()) return false;
+    if (result != LINK_OK) continue;
+    CString name;
+    NameFromReply(line_.ReplyFrame(), line_.ReplyLength(), name);
+    if (TextOf(name) != instrument.name) line_.NoteOtherName(instrument.address, TextOf(name));
+  }
+  return true;
+}
+
 // The window's identification, asked again while the address stays silent.
 AddressSweep::Identity AddressSweep::Ask(int address, std::chrono::milliseconds firstByteWait) {
   Identity identity;
@@ -130,7 +154,9 @@ AddressSweep::Identity AddressSweep::Ask(int address, std::chrono::milliseconds 
 }
 
 // A fault or a stop during an address's exchange: what it read is not the instrument's answer.
-bool AddressSweep::CutShort() const { return line_.Fault() != LineFault::kNone || line_.Interrupted(); }
+bool AddressSweep::CutShort() const {
+  return line_.Fault() != LineFault::kNone || line_.Interrupted() || line_.Yielded();
+}
 
 // An instrument, or the window's text for the result code of anything else that came back.
 // Silence leaves no entry.

@@ -1,4 +1,8 @@
-// The addresses of one open port, asked in order with the window's identification. An address
+// The addresses of one open port, asked in order with the window's identification after the
+// line was listened to for --listen (a line where another master is heard is left alone unless
+// --force says otherwise: PortLine::Yielded), and each
+// instrument found asked for its name once more at the end (two instruments on one address
+// answer with two names, or twice to one request). An address
 // whose frame came after its own read had ended (a slow instrument) is asked again at once with
 // a read that waits long enough for it, before the port's results are final; after the last
 // address the line is read as long as a reply to it may still begin, so the last addresses'
@@ -56,6 +60,7 @@ class AddressSweep {
   void Settle(int address, const Identity& identity);
   void SettleHeld();
   bool AskLateAgain(std::vector<int> late);
+  bool AskNamesAgain();
   Identity Ask(int address, std::chrono::milliseconds firstByteWait);
   bool CutShort() const;
   void Record(int address, const Identity& identity);

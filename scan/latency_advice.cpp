@@ -28,8 +28,7 @@ int RequestMs() {
 
 }  // namespace
 
-std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, int timeoutMs,
-                                       const std::string& programName) {
+std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, int timeoutMs) {
   std::vector<std::string> lines;
   const int requestMs = RequestMs();
   for (const PortTarget& target : targets) {
@@ -37,7 +36,7 @@ std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, i
     const int latency = *target.usb->latencyTimerMs;
     const int needed = requestMs + latency + kMarginMs;
     if (timeoutMs >= needed) continue;
-    lines.push_back(programName + ": --timeout " + std::to_string(timeoutMs) + " ms may end reads on " +
+    lines.push_back("--timeout " + std::to_string(timeoutMs) + " ms may end reads on " +
                     EscapeForTerminal(PortLabel(ReportOf(target))) + " [" +
                     EscapeForTerminal(serial::AdapterName(*target.usb)) +
                     "] before replies begin: its latency timer holds received bytes up to " + std::to_string(latency) +

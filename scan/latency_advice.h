@@ -11,10 +11,9 @@
 
 namespace scan {
 
-// One line for each port whose adapter's latency timer the timeout does not cover, starting
-// with `programName` and escaped for a terminal: the timer's value, the shortest timeout that covers it and the udev
-// rule that sets the timer to 1 ms.
-std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, int timeoutMs,
-                                       const std::string& programName);
+// A sentence for each port whose adapter's latency timer the timeout does not cover, escaped for
+// a terminal: the timer's value, the shortest timeout that covers it and the udev rule that sets
+// the timer to 1 ms.
+std::vector<std::string> LatencyAdvice(const std::vector<PortTarget>& targets, int timeoutMs);
 
 }  // namespace scan

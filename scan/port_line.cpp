@@ -12,6 +12,15 @@ namespace scan {
 
 namespace {
 
+// A sound frame between this line's exchanges is a late answer of its own when a request for its
+// address and param went out within the latest kLateWindowRequests requests or kLateWindow;
+// any other is another master's.
+constexpr std::size_t kLateWindowRequests = 8;
+constexpr auto kLateWindow = std::chrono::seconds(1);
+
+// One byte of 8N1 at 9600 baud: ten bits, about 1.04 ms; whole milliseconds below it.
+constexpr auto kByteTime = std::chrono::milliseconds(1);
+
 // The longest the line is waited on between two exchanges: for stray frames to end, or for a
 // line to fall quiet after a bad frame. A line that never falls quiet (noise) costs no more.
 constexpr auto kLongestSettling = std::chrono::seconds(2);
@@ -25,7 +34,7 @@ bool IsLateAnswer(const BYTE* frame, int count, int address) {
 }  // namespace
 
 PortLine::PortLine(PortIo& io, const std::atomic<bool>& stop, EchoMode echo)
-    : io_(io),
+    : io_(io, evidence_),
       stop_(stop),
       echo_(echo == EchoMode::kOn    ? LineEcho::kEchoes
             : echo == EchoMode::kOff ? LineEcho::kPlain
@@ -43,7 +52,7 @@ void PortLine::BeginAddress(std::chrono::milliseconds firstByteWait) {
 
 int PortLine::ReadParameter(int address, int param) {
   if (Fault() != LineFault::kNone) return LINK_NO_REPLY;
-  if (stop_.load()) {
+  if (stop_.load() || Yielded()) {
     interrupted_ = true;
     return LINK_NO_REPLY;
   }
@@ -54,6 +63,7 @@ int PortLine::ReadParameter(int address, int param) {
   if (firstReadOfAddress) JudgeEcho(address, beganWithRequest);
   replyLength_ = DeclaredReplyLength(reply_);
   const int result = ValidateReplyFrame(reply_, address, param, 0);
+  NoteReply(address, result);
   if (result == LINK_BAD_FRAME) SettleLine();
   return result;
 }
@@ -76,9 +86,20 @@ void PortLine::EndEchoProbe(bool replyFollowedCopy) {
 // The reply then starts the buffer as it starts the window's freshly opened port.
 bool PortLine::SendRequest(int address, int param) {
   if (!TakeStrayInput(std::chrono::steady_clock::now())) return false;
+  if (Yielded()) {
+    interrupted_ = true;
+    return false;
+  }
   requestLength_ = BuildRequestFrame(request_, address, CMD_READ_PARAM, param, 0, nullptr, 0);
   const IoResult sent = io_.Write(request_, static_cast<std::size_t>(requestLength_));
   latestRequest_ = std::chrono::steady_clock::now();
+  requestTimes_[address] = latestRequest_;
+  answeredParam_.erase(address);
+  recentRequests_.push_back({address, param, latestRequest_});
+  while (recentRequests_.size() > kLateWindowRequests && latestRequest_ - recentRequests_.front().at > kLateWindow) {
+    recentRequests_.pop_front();
+  }
+  ++evidence_.requests;
   if (sent.fault.kind == LineFault::kNone) return true;
   SetFault("write", sent.fault);
   return false;
@@ -102,10 +123,11 @@ bool PortLine::TakeStrayInput(std::chrono::steady_clock::time_point waitUntil) {
     NoteEnd(end, reader.Fault());
     if (Fault() != LineFault::kNone || interrupted_) return false;
     if (end == FrameEnd::kComplete && IsLateAnswer(stray, reader.Count(), -1)) {
-      NoteLateAnswer(FrameAddress(stray));
-    } else if (end == FrameEnd::kSilent || std::chrono::steady_clock::now() >= waitUntil) {
-      return true;
+      NoteLateAnswer(stray);
+      continue;
     }
+    evidence_.junkBytes += reader.Count();
+    if (end == FrameEnd::kSilent || std::chrono::steady_clock::now() >= waitUntil) return true;
   } while (std::chrono::steady_clock::now() < giveUp);
   return true;
 }
@@ -119,14 +141,22 @@ bool PortLine::ReceiveReply(int address) {
   for (;;) {
     const FrameEnd end = reader.Read();
     NoteEnd(end, reader.Fault());
+    replyEnd_ = end;
+    replyCount_ = reader.Count();
     if (end != FrameEnd::kComplete) return beganWithRequest;
     if (!beganWithRequest && echo_ != LineEcho::kPlain && IsRequestCopy(reader.Count())) {
       beganWithRequest = true;
+      ++evidence_.echoes;
+      evidence_.echoBytes += requestLength_;
+      for (int i = 0; i < requestLength_; ++i) {
+        evidence_.zeroBytes -= request_[i] == 0x00 ? 1 : 0;
+        evidence_.ffBytes -= request_[i] == 0xFF ? 1 : 0;
+      }
       reader.DropEcho(requestLength_);
       continue;
     }
     if (!IsLateAnswer(reply_, reader.Count(), address)) return beganWithRequest;
-    NoteLateAnswer(FrameAddress(reply_));
+    NoteLateAnswer(reply_);
     reader.DropFront(DeclaredReplyLength(reply_));
   }
 }
@@ -167,6 +197,7 @@ void PortLine::SettleLine() {
     }
     const auto slice = std::min(wait, FrameReader::kStopCheck);
     const IoResult got = io_.ReadArrived(discarded, sizeof discarded, slice);
+    evidence_.junkBytes += static_cast<long long>(got.count);
     if (got.fault.kind != LineFault::kNone) return SetFault("read", got.fault);
     quietSoFar = got.count == 0 ? quietSoFar + slice : std::chrono::milliseconds(0);
     if (quietSoFar >= quiet) return;
@@ -179,7 +210,74 @@ void PortLine::NoteEnd(FrameEnd end, const IoFault& fault) {
   if (end == FrameEnd::kStopped) interrupted_ = true;
 }
 
-void PortLine::NoteLateAnswer(int address) {
+// How the asked address's read ended: nothing, a sound frame (an instrument or its error
+// reply), a frame of a frame's length that failed, or bytes that formed no frame (a lone zero
+// byte among them, which the window's rules take for no reply).
+void PortLine::NoteReply(int address, int result) {
+  const bool sound = result >= LINK_OK && result < LINK_NO_REPLY;
+  if (replyCount_ == 0) {
+    ++evidence_.silentReads;
+  } else if (sound) {
+    ++evidence_.frames;
+    evidence_.answering.insert(address);
+    answeredParam_[address] = FrameParam(reply_);
+  } else if (replyEnd_ == FrameEnd::kComplete) {
+    ++evidence_.badFrames[address];
+  } else {
+    evidence_.junkBytes += replyCount_;
+    evidence_.junkAddresses.insert(address);
+  }
+}
+
+// A late frame is a sound frame of its address; it began at the latest as long before now as
+// its bytes take on the line (kByteTime each), which bounds how late its instrument was.
+bool PortLine::Listen(std::chrono::milliseconds duration) {
+  return TakeStrayInput(std::chrono::steady_clock::now() + duration);
+}
+
+bool PortLine::IsLateAnswerOfOurs(const BYTE* frame) const {
+  return std::any_of(recentRequests_.begin(), recentRequests_.end(), [frame](const Asked& asked) {
+    return asked.address == FrameAddress(frame) && asked.param == FrameParam(frame);
+  });
+}
+
+// Another master's frame. A frame of the same address, param and element within a reply's time
+// after an unpaired one is that one's reply: the pair is one poll.
+void PortLine::NoteForeignFrame(const BYTE* frame) {
+  const auto now = std::chrono::steady_clock::now();
+  const Heard heard{FrameAddress(frame), FrameParam(frame), FrameElement(frame), now, false};
+  ++evidence_.foreignFrames;
+  const bool reply = lastForeign_ && !lastForeign_->paired && lastForeign_->address == heard.address &&
+                     lastForeign_->param == heard.param && lastForeign_->element == heard.element &&
+                     now - lastForeign_->at <= std::chrono::milliseconds(LINK_READ_TOTAL_MS);
+  if (reply) {
+    lastForeign_->paired = true;
+    return;
+  }
+  ++evidence_.polled[heard.address];
+  lastForeign_ = heard;
+}
+
+// A frame between exchanges, or in another address's read: a second instrument's reply to a
+// request that had its sound reply already, a late answer of a recent request of ours, or
+// another master's.
+void PortLine::NoteLateAnswer(const BYTE* frame) {
+  const int address = FrameAddress(frame);
+  if (const auto answered = answeredParam_.find(address);
+      answered != answeredParam_.end() && answered->second == FrameParam(frame)) {
+    ++evidence_.frames;
+    evidence_.answering.insert(address);
+    ++evidence_.secondFrames[address];
+    return;
+  }
+  if (!IsLateAnswerOfOurs(frame)) return NoteForeignFrame(frame);
+  ++evidence_.frames;
+  evidence_.answering.insert(address);
+  if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked->second - DeclaredReplyLength(frame) * kByteTime);
+    evidence_.latestLateMs = std::max(evidence_.latestLateMs, static_cast<long long>(took.count()));
+  }
   lateAnswers_.insert(address);
   if (std::find(newLateAnswers_.begin(), newLateAnswers_.end(), address) == newLateAnswers_.end()) {
     newLateAnswers_.push_back(address);

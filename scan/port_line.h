@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,8 +29,10 @@
 #include "platform/wintypes.h"
 #include "protocol/identity_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/counted_io.h"
 #include "scan/echo_mode.h"
 #include "scan/frame_reader.h"
+#include "scan/line_evidence.h"
 #include "scan/port_io.h"
 
 namespace scan {
@@ -91,6 +95,21 @@ class PortLine final : public CParameterSource {
   // undecided (UndecidedAddress). A line that no read has probed yet is taken as plain.
   void EndEchoProbe(bool replyFollowedCopy);
 
+  // Reads the line for `duration` before anything is sent: whatever is heard is evidence, and a
+  // sound frame is another master's. False when a fault or a stop cut it short.
+  bool Listen(std::chrono::milliseconds duration);
+  // Another master was heard on the line (a sound frame that no recent request of this line
+  // asked for: see IsLateAnswerOfOurs); unless `force` was given, nothing is sent from then on,
+  // and every exchange ends as Interrupted does.
+  bool AnotherMaster() const { return evidence_.foreignFrames > 0; }
+  bool Yielded() const { return AnotherMaster() && !force_; }
+  void Force(bool force) { force_ = force; }
+
+  // What the line's reads saw so far.
+  const LineEvidence& Evidence() const { return evidence_; }
+  // The name asked again at the end of the sweep came back as `name`, not the one found.
+  void NoteOtherName(int address, std::string name) { evidence_.otherNames[address] = std::move(name); }
+
  private:
   enum class LineEcho { kUnknown, kEchoes, kPlain, kUndecided };
 
@@ -101,19 +120,42 @@ class PortLine final : public CParameterSource {
   void JudgeEcho(int address, bool beganWithRequest);
   void SettleLine();
   void NoteEnd(FrameEnd end, const IoFault& fault);
-  void NoteLateAnswer(int address);
+  void NoteLateAnswer(const BYTE* frame);
+  bool IsLateAnswerOfOurs(const BYTE* frame) const;
+  void NoteForeignFrame(const BYTE* frame);
+  void NoteReply(int address, int result);
   void SetFault(const char* call, const IoFault& fault);
 
-  PortIo& io_;
+  LineEvidence evidence_;
+  CountedIo io_;  // the caller's port, its bytes counted into evidence_
   const std::atomic<bool>& stop_;
   std::chrono::milliseconds firstByteWait_{0};
   std::chrono::steady_clock::time_point latestRequest_{};
+  std::map<int, std::chrono::steady_clock::time_point> requestTimes_;  // each address's latest request
+  std::map<int, int> answeredParam_;  // address -> the param of its latest request, once a sound reply came
+  struct Asked {
+    int address;
+    int param;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::deque<Asked> recentRequests_;  // the latest kLateWindowRequests requests, and all of the latest kLateWindow
+  struct Heard {
+    int address;
+    int param;
+    int element;
+    std::chrono::steady_clock::time_point at;
+    bool paired;  // taken as a request whose reply followed
+  };
+  std::optional<Heard> lastForeign_;
+  bool force_ = false;
   LineEcho echo_;
   int heldAddress_ = -1;
   BYTE request_[LINK_BUFFER_SIZE];
   int requestLength_ = 0;
   BYTE reply_[LINK_BUFFER_SIZE];
   int replyLength_ = 0;
+  FrameEnd replyEnd_ = FrameEnd::kSilent;  // how the latest reply's read ended
+  int replyCount_ = 0;                     // and the bytes it kept
   IoFault fault_;
   std::string faultCall_;
   bool interrupted_ = false;

@@ -4,6 +4,7 @@
 // on Linux, "COM2" on Windows).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,20 @@ void SetOutcome(PortReport& report, const PortOutcome& outcome);
 std::string LinkLine();
 
 // The device refused 9600 8N1 raw; `cause` is the system's words for it, when it gave any.
-PortOutcome FailedSetup(const std::string& programName, const std::string& portName, const std::string& cause);
+PortOutcome FailedSetup(const std::string& portName, const std::string& cause);
 
 // The line failed after `done` of `total` addresses.
-PortOutcome FailedLine(const std::string& programName, const std::string& portName, const PortLine& line, int done,
-                       int total);
+PortOutcome FailedLine(const std::string& portName, const PortLine& line, int done, int total);
 
 // The line carried only data that is no frame at `noise` (addresses in a row), so the port
 // was given up after `done` of `total` addresses.
-PortOutcome NoisyLine(const std::string& programName, const std::string& portName, const std::vector<int>& noise,
-                      int done, int total);
+PortOutcome NoisyLine(const std::string& portName, const std::vector<int>& noise, int done, int total);
+
+// Another master was heard on the line, polling `polled` (address -> polls), after `done` of
+// `total` addresses: nothing more was sent.
+PortOutcome InUse(const std::string& portName, const std::map<int, int>& polled, int done, int total);
 
 // The scan was stopped after `done` of `total` addresses.
-PortOutcome StoppedPort(const std::string& programName, const std::string& portName, int done, int total);
+PortOutcome StoppedPort(const std::string& portName, int done, int total);
 
 }  // namespace scan

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/serial/stderr_line.h"
+#include "platform/text/stderr_messages.h"
 #include "scan/latency_advice.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
@@ -32,7 +32,7 @@ int EarlyExitStatus(const EarlyExit& exit) {
 // --list: the ports as a search would find them, nothing opened; a usage error when there is none.
 // Problems go to standard error only.
 int List(const ScanOptions& options) {
-  const SystemPorts system = FindSystemPorts(options.ports, kProgramName);
+  const SystemPorts system = FindSystemPorts(options.ports);
   std::vector<PortReport> ports;
   for (const PortTarget& target : system.targets) ports.push_back(ReportOf(target));
   if (!WriteResults(FormatPortList(ports, options.format))) return kExitUsage;
@@ -42,18 +42,17 @@ int List(const ScanOptions& options) {
 // The results go out once, at the scan's end or at a second stop (scan_output.h), which the
 // writer is named for before anything else, so that no stop finds a scan without it.
 int Scan(const ScanOptions& options, ScanControl& control) {
-  const std::string programName = kProgramName;
-  ScanOutput output(options, control, programName);
+  ScanOutput output(options, control);
   const SecondStopWriter atSecondStop([&output] { return output.WriteGathered(); });
-  const SystemPorts system = FindSystemPorts(options.ports, programName);
+  const SystemPorts system = FindSystemPorts(options.ports);
   const std::vector<PortTarget>& targets = system.targets;
   output.NoteProblems(system.problems);
-  for (const std::string& line : LatencyAdvice(targets, options.timeoutMs, programName)) serial::WriteStderrLine(line);
+  for (const std::string& advice : LatencyAdvice(targets, options.timeoutMs)) messages::Say(advice);
   if (!options.quiet && StderrShowsProgress()) {
     output.ShowProgress(static_cast<int>(targets.size() * options.addresses.size()));
   }
   ScanReport report = RunScan(targets, options, control, [&](const PortTarget& target, PortReport& port) {
-    ScanSystemPort(target, port, options, control, programName);
+    ScanSystemPort(target, port, options, control);
   });
   return output.WriteAtEnd(std::move(report));
 }
@@ -61,6 +60,7 @@ int Scan(const ScanOptions& options, ScanControl& control) {
 }  // namespace
 
 int RunProgram(int argc, const char* const* argv, ScanControl& control) {
+  messages::SetProgramName(kProgramName);
   const auto parsed = ParseCommandLine(argc, argv);
   if (const auto* exit = std::get_if<EarlyExit>(&parsed)) return EarlyExitStatus(*exit);
   const ScanOptions& options = std::get<ScanOptions>(parsed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/text/stderr_messages.h"
 #include "scan/terminal_text.h"
 
 namespace scan {
@@ -32,23 +33,18 @@ void WriteAll(const std::string& text) {
 
 }  // namespace
 
-std::string ProgressText(const std::string& programName, int done, int total, int found,
-                         std::chrono::milliseconds elapsed) {
+std::string ProgressText(int done, int total, int found, std::chrono::milliseconds elapsed) {
   std::string left = "--:--";
   if (done > 0) {
     const auto remaining = elapsed * (total - done) / done;
     left = Clock(std::chrono::ceil<std::chrono::seconds>(remaining));
   }
-  return programName + ": " + std::to_string(done) + "/" + std::to_string(total) + " addresses, " +
-         std::to_string(found) + (found == 1 ? " instrument, " : " instruments, ") + left + " left";
+  return std::to_string(done) + "/" + std::to_string(total) + " addresses, " + std::to_string(found) +
+         (found == 1 ? " instrument, " : " instruments, ") + left + " left";
 }
 
-ProgressLine::ProgressLine(const std::string& programName, const ScanControl& control, int total)
-    : programName_(programName),
-      control_(control),
-      total_(total),
-      began_(std::chrono::steady_clock::now()),
-      thread_([this] { Run(); }) {}
+ProgressLine::ProgressLine(const ScanControl& control, int total)
+    : control_(control), total_(total), began_(std::chrono::steady_clock::now()), thread_([this] { Run(); }) {}
 
 ProgressLine::~ProgressLine() { Finish(); }
 
@@ -76,7 +72,8 @@ void ProgressLine::Run() {
   while (!finished_.wait_for(lock, kRefresh, [this] { return finishing_; })) {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began_);
-    Show(ProgressText(programName_, control_.addressesDone.load(), total_, control_.instrumentsFound.load(), elapsed));
+    Show(messages::Attributed(
+        ProgressText(control_.addressesDone.load(), total_, control_.instrumentsFound.load(), elapsed)));
   }
   Show("");
 }

@@ -12,18 +12,17 @@
 
 namespace scan {
 
-// "instrument-scan: 640/2048 addresses, 3 instruments, 0:42 left": the time left assumes the
-// pace so far; unknown ("--:--") until the first address is done.
-std::string ProgressText(const std::string& programName, int done, int total, int found,
-                         std::chrono::milliseconds elapsed);
+// "640/2048 addresses, 3 instruments, 0:42 left": the time left assumes the pace so far; unknown
+// ("--:--") until the first address is done.
+std::string ProgressText(int done, int total, int found, std::chrono::milliseconds elapsed);
 
-// Shows ProgressText on stderr from a thread of its own, from construction until destruction,
-// which wipes the line so that what follows starts on a clean one. Each text goes over the one
-// before after a carriage return, with blanks where the one before was longer: no escape
-// sequence, so any terminal or console shows it.
+// Shows ProgressText on stderr, after the program's name, from a thread of its own, from construction until
+// destruction, which wipes the line so that what follows starts on a clean one. Each text goes over the one before
+// after a carriage return, with blanks where the one before was longer: no escape sequence, so any terminal or console
+// shows it.
 class ProgressLine {
  public:
-  ProgressLine(const std::string& programName, const ScanControl& control, int total);
+  ProgressLine(const ScanControl& control, int total);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -33,7 +32,6 @@ class ProgressLine {
   void Show(const std::string& text);
   void Run();
 
-  const std::string programName_;
   const ScanControl& control_;
   const int total_;
   const std::chrono::steady_clock::time_point began_;

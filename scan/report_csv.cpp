@@ -1,5 +1,5 @@
-// The CSV rows of a scan: one per instrument, per error and per port that was not searched;
-// and those of --list, one per port.
+// The CSV rows of a scan: one per instrument, per error and per port that was not searched or
+// has findings; and those of --list, one per port.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -12,9 +12,12 @@ namespace scan {
 namespace {
 
 enum Column { kPort, kDevice, kStatus, kAddress, kKind, kName, kDate, kMaker, kResult, kText, kFirstUsb };
-// The columns of a port's USB adapter, last in every row, empty for a port that is none.
+// The columns of a port's USB adapter, after those, empty for a port that is none.
 enum UsbColumn { kVid, kPid, kSerial, kManufacturer, kProduct, kDriver, kUsbPath, kLatencyTimer, kUsbColumnCount };
-constexpr int kColumnCount = static_cast<int>(kFirstUsb) + static_cast<int>(kUsbColumnCount);
+// Last in every row, added after the others so that their positions stay: the port's finding
+// codes, separated by blanks.
+constexpr int kFindings = static_cast<int>(kFirstUsb) + static_cast<int>(kUsbColumnCount);
+constexpr int kColumnCount = kFindings + 1;
 // The fields of a row as written: the program's own words and numbers as they are (none holds
 // a comma, a quote or a line break), every text from outside it through CsvTextField.
 using Row = std::array<std::string, kColumnCount>;
@@ -57,7 +60,15 @@ Row PortColumns(const PortReport& port) {
   row[kStatus] = StatusName(port.status);
   const UsbFields usb = UsbColumns(port.usb);
   std::copy(usb.begin(), usb.end(), row.begin() + kFirstUsb);
+  for (const Finding& finding : port.findings) row[kFindings] += (row[kFindings].empty() ? "" : " ") + finding.code;
   return row;
+}
+
+// The reason of a port that was not searched, then its findings' sentences, "; " between.
+std::string PortText(const PortReport& port) {
+  std::string text = port.status != PortStatus::kSearched ? port.reason : "";
+  for (const Finding& finding : port.findings) text += (text.empty() ? "" : "; ") + finding.text;
+  return text;
 }
 
 Row InstrumentRow(const PortReport& port, const FoundInstrument& instrument) {
@@ -82,7 +93,7 @@ Row ErrorRow(const PortReport& port, const AddressError& error) {
 Row PortRow(const PortReport& port) {
   Row row = PortColumns(port);
   row[kKind] = "port";
-  row[kText] = CsvTextField(port.reason);
+  row[kText] = CsvTextField(PortText(port));
   return row;
 }
 
@@ -90,7 +101,7 @@ Row PortRow(const PortReport& port) {
 // instruments and errors interleaved.
 std::string PortLines(const PortReport& port) {
   std::string lines;
-  if (port.status != PortStatus::kSearched) lines += Line(PortRow(port));
+  if (port.status != PortStatus::kSearched || !port.findings.empty()) lines += Line(PortRow(port));
   for (const Answer& answer : AnswersInAddressOrder(port)) {
     lines += Line(answer.instrument ? InstrumentRow(port, *answer.instrument) : ErrorRow(port, *answer.error));
   }
@@ -103,6 +114,7 @@ std::string FormatCsv(const ScanReport& report) {
   Row header;
   std::copy(std::begin(kHeader), std::end(kHeader), header.begin());
   std::copy(std::begin(kUsbHeader), std::end(kUsbHeader), header.begin() + kFirstUsb);
+  header[kFindings] = "findings";
   std::string csv = Line(header);
   for (const PortReport& port : report.ports) csv += PortLines(port);
   return csv;

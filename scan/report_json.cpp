@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <variant>
 
 #include "platform/text/utf8.h"
 #include "scan/program_info.h"
@@ -33,6 +34,19 @@ Json ErrorJson(const AddressError& error) {
   json["address"] = error.address;
   json["result"] = error.result;
   json["text"] = ShownText(error.text);
+  return json;
+}
+
+// A finding's code, sentence and evidence, each fact under its own name.
+Json FindingJson(const Finding& finding) {
+  Json json;
+  json["code"] = finding.code;
+  json["text"] = finding.text;
+  Json evidence = Json::object();
+  for (const EvidenceField& field : finding.evidence) {
+    std::visit([&evidence, &field](const auto& value) { evidence[field.name] = value; }, field.value);
+  }
+  json["evidence"] = evidence;
   return json;
 }
 
@@ -73,6 +87,8 @@ Json PortJson(const PortReport& port) {
   json["errors"] = Json::array();
   for (const AddressError& error : port.errors) json["errors"].push_back(ErrorJson(error));
   json["late_answers"] = port.lateAnswers;
+  json["findings"] = Json::array();
+  for (const Finding& finding : port.findings) json["findings"].push_back(FindingJson(finding));
   if (port.echo) json["echo"] = true;  // only on a port that echoes: other ports' documents are as they were
   if (port.echoUndecided) json["echo_undecided"] = true;  // only where --echo auto could not tell
   return json;

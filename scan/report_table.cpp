@@ -106,9 +106,20 @@ std::string ListedPort(const PortReport& port) {
   return names + "\n" + (port.usb ? UsbFactsLine(*port.usb) : "");
 }
 
+// "    bad-frames-at: frames failed at address 7 while ...": the code a script finds, and what
+// to do. The sentence quotes instruments' names, bytes off a wire.
+std::string FindingLines(const PortReport& port) {
+  std::string lines;
+  for (const Finding& finding : port.findings) {
+    lines += "    " + finding.code + ": " + EscapeForTerminal(finding.text) + "\n";
+  }
+  return lines;
+}
+
 std::string PortSection(const PortReport& port) {
   std::string section = Heading(port);
   if (port.status != PortStatus::kSearched && !port.reason.empty()) section += "    " + port.reason + "\n";
+  section += FindingLines(port);
   const std::vector<AnswerLine> lines = AnswerLines(port);
   int firstColumns = 0;
   for (const AnswerLine& line : lines) firstColumns = std::max(firstColumns, ColumnsOf(line.first));

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/text/stderr_messages.h"
 #include "protocol/instrument_link.h"
 #include "scan/port_names.h"
 #include "scan/program_info.h"
@@ -146,7 +147,7 @@ struct OptionRow {
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
 };
 
-enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kFormat, kEcho, kOptionCount };
+enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kListen, kFormat, kEcho, kOptionCount };
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
@@ -161,6 +162,10 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "a number of retries from 0 to " + std::to_string(kMostRetries), NumberFrom(0, kMostRetries)},
       {"-w,--wait", "SECONDS", "How long after the start a port named with --port may still appear and open",
        "seconds from 0 to " + std::to_string(kLongestWaitSeconds), NumberFrom(0, kLongestWaitSeconds)},
+      {"--listen", "MS",
+       "How long each port is listened to before its first request, in milliseconds (0: not at all): a sound frame "
+       "heard is another master's, and the port is left alone",
+       "milliseconds from 0 to " + std::to_string(kLongestTimeoutMs), NumberFrom(0, kLongestTimeoutMs)},
       {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
       {"--echo", "MODE",
        "Whether a port returns each request before the reply (a two-wire RS-485 adapter with local echo): " +
@@ -216,7 +221,7 @@ std::string MissingValueLine(const std::string& cliMessage) {
   return cliMessage;
 }
 
-std::string UsageError(const std::string& line) { return std::string(kProgramName) + ": " + line + "\n"; }
+std::string UsageError(const std::string& line) { return messages::Attributed(line) + "\n"; }
 
 }  // namespace
 
@@ -262,8 +267,11 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kTimeout, options.timeoutMs);
   AddOption(app, kRetries, options.retries);
   AddOption(app, kWait, options.waitSeconds);
+  AddOption(app, kListen, options.listenMs);
   AddOption(app, kFormat, format);
   AddOption(app, kEcho, echo);
+  app.add_flag("--force", options.force,
+               "Ask the addresses of a port even where another master was heard polling (the two collide)");
   app.add_flag("-q,--quiet", options.quiet, "No progress line on stderr");
   app.add_flag("-l,--list", options.list,
                "Print the ports a search would search, with their adapters, in the --format; search nothing");

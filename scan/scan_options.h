@@ -22,6 +22,8 @@ struct ScanOptions {
   int timeoutMs = static_cast<int>(LINK_READ_TOTAL_MS);  // how long a read waits for a reply to begin
   int retries = 0;                                       // a silent address is asked this many times more
   int waitSeconds = 0;  // how long after the start a port named with --port may still appear and open
+  int listenMs = 300;   // how long each port is listened to before its first request (0: not at all)
+  bool force = false;   // ask a port's addresses even where another master was heard
   EchoMode echo = EchoMode::kAuto;
   OutputFormat format = OutputFormat::kTable;
   bool quiet = false;  // no progress line

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/serial/stderr_line.h"
+#include "platform/text/stderr_messages.h"
 #include "scan/port_outcome.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
@@ -25,19 +25,18 @@ namespace {
 }
 
 // A port its thread has not finished: what it had shown, stopped there.
-PortReport StoppedHere(PortReport port, const std::string& programName, int total) {
-  SetOutcome(port, StoppedPort(programName, PortNameOf(port), port.addressesDone, total));
+PortReport StoppedHere(PortReport port, int total) {
+  SetOutcome(port, StoppedPort(PortNameOf(port), port.addressesDone, total));
   return port;
 }
 
 }  // namespace
 
-ScanOutput::ScanOutput(const ScanOptions& options, const ScanControl& control, std::string programName)
-    : options_(options), control_(control), programName_(std::move(programName)) {}
+ScanOutput::ScanOutput(const ScanOptions& options, const ScanControl& control) : options_(options), control_(control) {}
 
 void ScanOutput::ShowProgress(int total) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (!claimed_) progress_.emplace(programName_, control_, total);
+  if (!claimed_) progress_.emplace(control_, total);
 }
 
 void ScanOutput::NoteProblems(std::vector<std::string> problems) {
@@ -63,7 +62,7 @@ bool ScanOutput::WriteGathered() {
   const int total = static_cast<int>(options_.addresses.size());
   ScanReport report;
   for (const GatheredResults::Port& port : control_.gathered.Copy()) {
-    report.ports.push_back(port.finished ? port.report : StoppedHere(port.report, programName_, total));
+    report.ports.push_back(port.finished ? port.report : StoppedHere(port.report, total));
   }
   report.problems = problems_;
   report.elapsedMs = control_.gathered.Elapsed().count();
@@ -82,8 +81,8 @@ bool ScanOutput::Write(const ScanReport& report) const {
   // Standard output and standard error on one terminal: the table's reasons are already there.
   const bool reasonsInTheTable = options_.format == OutputFormat::kTable && StdoutAndStderrShareATerminal();
   for (const PortReport& port : report.ports) {
-    for (const std::string& warning : port.warnings) serial::WriteStderrLine(warning);
-    if (port.status != PortStatus::kSearched && !reasonsInTheTable) serial::WriteStderrLine(port.reason);
+    for (const std::string& warning : port.warnings) messages::WriteLine(warning);
+    if (port.status != PortStatus::kSearched && !reasonsInTheTable) messages::WriteLine(port.reason);
   }
   return WriteResults(FormatReport(report, options_.format));
 }
@@ -93,8 +92,7 @@ bool WriteResults(const std::string& text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   if (written) return true;
   const int error = errno != 0 ? errno : EIO;
-  serial::WriteStderrLine(std::string(kProgramName) +
-                          ": the results could not be written to standard output: " + std::strerror(error));
+  messages::Say(std::string("the results could not be written to standard output: ") + std::strerror(error));
   return false;
 }
 

@@ -19,7 +19,7 @@ namespace scan {
 
 class ScanOutput {
  public:
-  ScanOutput(const ScanOptions& options, const ScanControl& control, std::string programName);
+  ScanOutput(const ScanOptions& options, const ScanControl& control);
 
   // The progress line over `total` addresses from now on, unless the results are out already.
   void ShowProgress(int total);
@@ -43,7 +43,6 @@ class ScanOutput {
 
   const ScanOptions& options_;
   const ScanControl& control_;
-  const std::string programName_;
   std::mutex mutex_;  // held while a writer writes
   bool claimed_ = false;
   std::optional<ProgressLine> progress_;

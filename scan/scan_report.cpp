@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "scan/port_findings.h"
 #include "scan/program_info.h"
 
 namespace scan {
@@ -22,6 +23,8 @@ const char* StatusName(PortStatus status) {
       return "lost";
     case PortStatus::kStopped:
       return "stopped";
+    case PortStatus::kInUse:
+      return "in-use";
   }
   return "error";
 }
@@ -48,14 +51,20 @@ bool AnyAddressAnswered(const PortReport& port) {
 // searched for a while, and so was a port given up for a line that carries no frames.
 bool WasSearched(const PortReport& port) {
   return port.status == PortStatus::kSearched || port.status == PortStatus::kLost ||
-         port.status == PortStatus::kStopped || port.addressesDone > 0;
+         port.status == PortStatus::kStopped || port.status == PortStatus::kInUse || port.addressesDone > 0;
+}
+
+// The line of this port is not sound, or it went away partway.
+bool IsFaulty(const PortReport& port) {
+  return port.status == PortStatus::kLost || port.status == PortStatus::kInUse || HasFault(port.findings);
 }
 
 }  // namespace
 
 int ScanExitStatus(const ScanReport& report) {
-  if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
   if (std::none_of(report.ports.begin(), report.ports.end(), WasSearched)) return kExitUsage;
+  if (std::any_of(report.ports.begin(), report.ports.end(), IsFaulty)) return kExitFault;
+  if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
   return kExitNothingFound;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ports/usb_facts.h"
+#include "scan/finding.h"
 
 namespace scan {
 
@@ -20,9 +21,10 @@ enum class PortStatus {
   kError,     // any other failure to open or use it
   kLost,      // vanished during the scan
   kStopped,   // the scan was interrupted before the port was done
+  kInUse,     // another master was heard on its line, and the scan sent nothing more there
 };
 
-// "searched", "absent", "busy", "denied", "error", "lost", "stopped".
+// "searched", "absent", "busy", "denied", "error", "lost", "stopped", "in-use".
 const char* StatusName(PortStatus status);
 
 struct FoundInstrument {
@@ -55,6 +57,7 @@ struct PortReport {
   int addressesDone = 0;                     // addresses asked so far
   bool echo = false;                         // the port was read as one that returns each request first
   bool echoUndecided = false;                // --echo auto could not tell whether the port echoes
+  std::vector<Finding> findings;             // what is wrong with the line, from what its reads saw
 };
 
 // One address of a port that answered: an instrument or an error, exactly one of the two.
@@ -76,10 +79,11 @@ struct ScanReport {
   long long elapsedMs = 0;
 };
 
-// kExitFound when any address of any port answered (an instrument, an error reply or a late
-// answer: something is there), else kExitUsage when no port could be opened for a search
-// (none was searched, lost or stopped; also when there was no port at all), else
-// kExitNothingFound. A signal's status (kExitInterrupted, kExitTerminated) overrides this.
+// kExitUsage when no port could be opened for a search (none was searched, lost or stopped;
+// also when there was no port at all), else kExitFault when a port has a finding of the fault
+// kind, was lost partway or is in use by another master, else kExitFound when any address of any port answered (an
+// instrument, an error reply or a late answer: something is there), else kExitNothingFound. A
+// signal's status (kExitInterrupted, kExitTerminated) overrides this.
 int ScanExitStatus(const ScanReport& report);
 
 }  // namespace scan

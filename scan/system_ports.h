@@ -26,9 +26,9 @@ struct SystemPorts {
 
 // The ports to scan, in order: those `requested` with --port (ScanOptions::ports), else every
 // port the system lists. Warnings about the list, advice when it is empty and the problems go to
-// standard error, starting with `programName`. Problems are looked for when the ports come from
+// standard error (stderr_messages.h). Problems are looked for when the ports come from
 // the COM port map (none requested, or a COMn among them).
-SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName);
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested);
 
 // The port as this system's explanations name it: "COM2 (/dev/ttyUSB1) [FT232R USB UART, serial
 // A50285BI]" on Linux, "COM2" on Windows; escaped for a terminal.
@@ -36,7 +36,6 @@ std::string PortNameOf(const PortReport& port);
 
 // Opens the target, sets it to the link's line, asks every address of `options` and closes it
 // again, filling `report`; a port that cannot be opened or set up gets its reason.
-void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-                    const std::string& programName);
+void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control);
 
 }  // namespace scan

@@ -106,8 +106,8 @@ class LazyAliases {
 
 class Look {
  public:
-  Look(const std::string& programName, const AdapterLookRoots& roots, const Credentials& user)
-      : programName_(programName), roots_(roots), user_(user), aliases_(roots.modulesDir) {}
+  Look(const AdapterLookRoots& roots, const Credentials& user)
+      : roots_(roots), user_(user), aliases_(roots.modulesDir) {}
 
   void ExplainInterface(const fs::path& interface, const std::vector<Tty>& ttys, const std::set<std::string>& mapped) {
     const std::optional<UsbFacts> usb = ReadInterfaceFacts(interface, roots_.sysfsRoot);
@@ -167,11 +167,10 @@ class Look {
   }
 
   void Add(std::vector<std::string>& lines, const UsbFacts& usb, const std::string& why) {
-    const std::string line = EscapeForTerminal(programName_ + ": " + AdapterLabel(usb) + why);
+    const std::string line = EscapeForTerminal(AdapterLabel(usb) + why);
     if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
   }
 
-  const std::string& programName_;
   const AdapterLookRoots& roots_;
   const Credentials& user_;
   LazyAliases aliases_;
@@ -194,13 +193,13 @@ Credentials ProcessCredentials() {
   return user;
 }
 
-std::vector<std::string> ExplainMissingPorts(const PortMap& map, const std::string& programName,
-                                             const AdapterLookRoots& roots, const Credentials& user) {
+std::vector<std::string> ExplainMissingPorts(const PortMap& map, const AdapterLookRoots& roots,
+                                             const Credentials& user) {
   if (!map.discovered) return {};
   const std::vector<Tty> ttys = TtysOf(roots.sysfsRoot);
   std::set<std::string> mapped;
   for (const auto& entry : map.devices) mapped.insert(fs::path(entry.second).filename().string());
-  Look look(programName, roots, user);
+  Look look(roots, user);
   for (const fs::path& interface : UsbInterfaces(roots.sysfsRoot)) look.ExplainInterface(interface, ttys, mapped);
   return look.TakeLines();
 }

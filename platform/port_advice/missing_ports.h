@@ -33,7 +33,7 @@ Credentials ProcessCredentials();
 
 // When a discovered `map` is short of the USB serial adapters present (one has no tty, or a tty
 // below a USB interface is not in the map), one line for each adapter that has no port or one
-// `user` may not open, starting with `programName` and a colon. Nothing when every adapter's tty
+// `user` may not open, a sentence each. Nothing when every adapter's tty
 // is in the map (a port that does not open is explained when it is opened), nor for a map given
 // by the setting (the user chose its ports). An adapter is named by its ids, product and serial number and its USB
 // path ("USB adapter 1a86:7523 [USB Serial] at USB 1-1.4"). The USB interfaces looked at are
@@ -46,8 +46,7 @@ Credentials ProcessCredentials();
 // (by owner, group and mode): the device, "permission denied" and PermissionAdvice. Several
 // interfaces of one adapter with the same cause give one line. Control characters of the
 // adapter's strings are escaped (EscapeForTerminal).
-std::vector<std::string> ExplainMissingPorts(const PortMap& map, const std::string& programName,
-                                             const AdapterLookRoots& roots = {},
+std::vector<std::string> ExplainMissingPorts(const PortMap& map, const AdapterLookRoots& roots = {},
                                              const Credentials& user = ProcessCredentials());
 
 }  // namespace serial

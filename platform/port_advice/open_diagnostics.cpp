@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/port_advice/modem_manager_advice.h"
+#include "platform/text/stderr_messages.h"
 #include "platform/text/terminal_escape.h"
 
 namespace serial {
@@ -96,13 +97,14 @@ std::string WhatItIs(SpecialTerminal special) {
   return "it is no serial port";
 }
 
-std::string StaleMarkAdvice(bool holdersUnseen, const std::string& programName) {
+std::string StaleMarkAdvice(bool holdersUnseen) {
   const std::string who = holdersUnseen ? "no program this user can see holds it: unless another user's program does, "
                                           "the mark is stale"
                                         : "no program holds it: the mark is stale";
   return "it is in exclusive mode (TIOCEXCL), but " + who +
          ", left by a program that ended without lifting it (killed, for example); root can clear it by running " +
-         programName + " as root once, and on a pseudo-terminal ending the program at its other end clears it too";
+         messages::ProgramName() +
+         " as root once, and on a pseudo-terminal ending the program at its other end clears it too";
 }
 
 // The reentrant lookups: instrument-scan examines ports on several threads at once, and the
@@ -144,7 +146,7 @@ std::string UnescapedDeviceName(std::optional<int> comNumber, const std::string&
 }
 
 std::string ExplanationText(const std::string& device, const OpenedTerminal& failure,
-                            const std::optional<NodeFacts>& node, Mapping mapping, const std::string& programName) {
+                            const std::optional<NodeFacts>& node, Mapping mapping) {
   const std::string cause = std::strerror(failure.error);
   const bool named = mapping != Mapping::kDiscovered;
   const std::string whereToCorrect = mapping == Mapping::kNamedByUser ? "; check INSTRUMENT_SEARCH_PORTS" : "";
@@ -166,7 +168,7 @@ std::string ExplanationText(const std::string& device, const OpenedTerminal& fai
       return device + " is held by another program (" + (failure.heldBy.empty() ? cause : failure.heldBy) +
              "); close that program, then search again";
     case OpenFailure::kStaleMark:
-      return device + " cannot be opened: " + StaleMarkAdvice(failure.holdersUnseen, programName);
+      return device + " cannot be opened: " + StaleMarkAdvice(failure.holdersUnseen);
     case OpenFailure::kDenied:
       return device + ": permission denied; " + PermissionAdvice(node);
     case OpenFailure::kOther:
@@ -189,11 +191,10 @@ std::optional<NodeFacts> ExamineNode(const std::string& path) {
   return NodeFacts{NameOfUser(node.st_uid), NameOfGroup(node.st_gid), node.st_gid, node.st_mode};
 }
 
-std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
-                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
+std::string ExplainOpenFailure(std::optional<int> comNumber, const std::string& path, const OpenedTerminal& failure,
+                               const std::optional<NodeFacts>& node, Mapping mapping,
                                const std::optional<UsbFacts>& usb, bool modemManagerMayHold) {
-  std::string text = ExplanationText(programName + ": " + UnescapedDeviceName(comNumber, path, usb), failure, node,
-                                     mapping, programName);
+  std::string text = ExplanationText(UnescapedDeviceName(comNumber, path, usb), failure, node, mapping);
   if (modemManagerMayHold && !text.empty()) text += "; " + ModemManagerAdvice(path, usb);
   // A path, a group or a process name may hold control characters: none reaches the terminal.
   return EscapeForTerminal(text);

@@ -29,7 +29,7 @@ std::optional<NodeFacts> ExamineNode(const std::string& path);
 std::string PermissionAdvice(const std::optional<NodeFacts>& node);
 
 // The line to print for a failed open of COM`comNumber` at `path` (of `path` alone when no
-// COM number names it), starting with `programName` and a colon, or an empty string when the
+// COM number names it), a sentence, or an empty string when the
 // failure is normal and needs no word: a discovered device that is absent (the probe stops at
 // the first one by design) or no terminal. A path the user named gets a word for those too:
 // why it is no port, and, for an entry of INSTRUMENT_SEARCH_PORTS, where to correct it.
@@ -37,13 +37,13 @@ std::string PermissionAdvice(const std::optional<NodeFacts>& node);
 // is advised only when that group may read and write it and is not root, otherwise an
 // administrator must grant access; for a path that is no terminal, it tells what the path is
 // instead. A terminal that is no serial line and the program's own terminal are named as such
-// wherever the path came from; a stale exclusive mark says who can clear it (`programName`
-// run as root). Control characters of the path, or of any name in the line, are escaped
+// wherever the path came from; a stale exclusive mark says who can clear it (this program,
+// messages::ProgramName, run as root). Control characters of the path, or of any name in the line, are escaped
 // (EscapeForTerminal). The device is named as DeviceName names it, with `usb`'s adapter. A busy
 // port that ModemManager may hold (`modemManagerMayHold`, from ModemManagerMayHold) gets
 // ModemManagerAdvice for `usb`'s ids added.
-std::string ExplainOpenFailure(const std::string& programName, std::optional<int> comNumber, const std::string& path,
-                               const OpenedTerminal& failure, const std::optional<NodeFacts>& node, Mapping mapping,
+std::string ExplainOpenFailure(std::optional<int> comNumber, const std::string& path, const OpenedTerminal& failure,
+                               const std::optional<NodeFacts>& node, Mapping mapping,
                                const std::optional<UsbFacts>& usb = std::nullopt, bool modemManagerMayHold = false);
 
 // How explanations name a device: "COM2 (/dev/ttyUSB1)", or the path alone when no COM number

@@ -10,12 +10,12 @@ std::optional<std::string_view> PortSetting() {
 }
 
 LoadedPortMap LoadPortMap(const std::optional<std::string_view>& setting, const AdapterLookRoots& roots,
-                          const std::string& programName, MissingPorts missing) {
+                          MissingPorts missing) {
   LoadedPortMap loaded;
   loaded.map = BuildPortMap(setting, roots.sysfsRoot, roots.devRoot, roots.procRoot);
   loaded.warnings = loaded.map.warnings;
-  loaded.advice = AdviceForEmptyMap(loaded.map, programName);
-  if (missing == MissingPorts::kExplained) loaded.problems = ExplainMissingPorts(loaded.map, programName, roots);
+  loaded.advice = AdviceForEmptyMap(loaded.map);
+  if (missing == MissingPorts::kExplained) loaded.problems = ExplainMissingPorts(loaded.map, roots);
   return loaded;
 }
 

@@ -17,8 +17,8 @@ namespace serial {
 struct LoadedPortMap {
   PortMap map;
   std::vector<std::string> warnings;  // the setting's ignored entries, bare sentences
-  std::optional<std::string> advice;  // AdviceForEmptyMap
-  std::vector<std::string> problems;  // ExplainMissingPorts
+  std::optional<std::string> advice;  // AdviceForEmptyMap, a bare sentence
+  std::vector<std::string> problems;  // ExplainMissingPorts, bare sentences
 };
 
 // INSTRUMENT_SEARCH_PORTS as the environment holds it; nullopt when it is not set.
@@ -28,9 +28,8 @@ std::optional<std::string_view> PortSetting();
 // tables that a caller searching only ports it named by path has no use for.
 enum class MissingPorts { kExplained, kNotLookedFor };
 
-// The map of `setting` (else discovered under `roots`), its warnings, and the advice and problems
-// said in `programName`'s name.
+// The map of `setting` (else discovered under `roots`), its warnings, the advice and the problems.
 LoadedPortMap LoadPortMap(const std::optional<std::string_view>& setting, const AdapterLookRoots& roots,
-                          const std::string& programName, MissingPorts missing = MissingPorts::kExplained);
+                          MissingPorts missing = MissingPorts::kExplained);
 
 }  // namespace serial

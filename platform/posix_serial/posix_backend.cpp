@@ -11,9 +11,9 @@
 #include "platform/ports/linux/usb_sysfs.h"
 #include "platform/posix_serial/port_map_loader.h"
 #include "platform/serial/frame_trace.h"
-#include "platform/serial/stderr_line.h"
 #include "platform/serial/terminal_device.h"
 #include "platform/serial/timed_io.h"
+#include "platform/text/stderr_messages.h"
 
 namespace serial {
 
@@ -53,8 +53,7 @@ class PosixPort final : public Port {
 // COM names lead to is searched under each.
 void WarnOfSharedDevices(const PortMap& map) {
   for (const SharedDevice& shared : SharedDevices(map)) {
-    WriteStderrLine("instrument-search: warning: " + DescribeSharedDevice(shared, map) +
-                    "; the search asks it under both names");
+    messages::Warn(DescribeSharedDevice(shared, map) + "; the search asks it under both names");
   }
 }
 
@@ -65,16 +64,16 @@ class PosixBackendImpl final : public Backend {
   // A probe begins a search, whose first open of each port looks for its holders in full.
   void Rescan() override {
     holderWatch_.Forget();
-    LoadedPortMap loaded = LoadPortMap(PortSetting(), LookRoots(), "instrument-search");
+    LoadedPortMap loaded = LoadPortMap(PortSetting(), LookRoots());
     map_ = std::move(loaded.map);
     explained_.clear();
     warned_.clear();
-    for (const std::string& warning : loaded.warnings) WriteStderrLine("instrument-search: warning: " + warning);
+    for (const std::string& warning : loaded.warnings) messages::Warn(warning);
     WarnOfSharedDevices(*map_);
-    if (loaded.advice) WriteStderrLine(*loaded.advice);
-    for (const std::string& line : loaded.problems) WriteStderrLine(line);
+    if (loaded.advice) messages::Say(*loaded.advice);
+    for (const std::string& problem : loaded.problems) messages::Say(problem);
     if (TraceRequested()) {
-      for (const std::string& line : DescribePortMap(*map_)) WriteStderrLine(line);
+      for (const std::string& line : DescribePortMap(*map_)) messages::WriteLine(line);
     }
   }
 
@@ -82,7 +81,7 @@ class PosixBackendImpl final : public Backend {
     if (!map_) Rescan();
     const auto mapped = map_->devices.find(comNumber);
     if (mapped == map_->devices.end()) {
-      if (TraceRequested()) WriteStderrLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
+      if (TraceRequested()) messages::WriteLine("COM" + std::to_string(comNumber) + " is not in the COM port map");
       return nullptr;
     }
     const OpenedTerminal opened =
@@ -107,7 +106,7 @@ class PosixBackendImpl final : public Backend {
   // Said once per probe and search, as failures are: the sweep opens a port many times.
   void Warn(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings) {
-      if (warned_.insert(warning).second) WriteStderrLine("instrument-search: warning: " + warning);
+      if (warned_.insert(warning).second) messages::Warn(warning);
     }
   }
 
@@ -119,12 +118,12 @@ class PosixBackendImpl final : public Backend {
     const bool firstTime = explained_.emplace(comNumber, failure.failure).second;
     if (!trace && !firstTime) return;
     const std::optional<UsbFacts> usb = ReadUsbFacts(path, setup_.sysfsRoot);
-    if (trace) WriteStderrLine(DeviceName(comNumber, path, usb) + " not opened: " + std::strerror(failure.error));
+    if (trace) messages::WriteLine(DeviceName(comNumber, path, usb) + " not opened: " + std::strerror(failure.error));
     if (!firstTime) return;
     const Mapping mapping = map_->discovered ? Mapping::kDiscovered : Mapping::kNamedByUser;
-    const std::string explanation = ExplainOpenFailure("instrument-search", comNumber, path, failure, ExamineNode(path),
-                                                       mapping, usb, ModemManagerMayHold(failure));
-    if (!explanation.empty()) WriteStderrLine(explanation);
+    const std::string explanation =
+        ExplainOpenFailure(comNumber, path, failure, ExamineNode(path), mapping, usb, ModemManagerMayHold(failure));
+    if (!explanation.empty()) messages::Say(explanation);
   }
 
   const PosixSetup setup_;

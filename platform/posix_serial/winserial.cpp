@@ -9,7 +9,7 @@
 #include "platform/ports/com_name.h"
 #include "platform/serial/frame_trace.h"
 #include "platform/serial/serial_backend.h"
-#include "platform/serial/stderr_line.h"
+#include "platform/text/stderr_messages.h"
 
 HANDLE g_hPort = nullptr;
 
@@ -38,13 +38,13 @@ std::chrono::milliseconds SinceOpen(const OpenPort& open) {
 
 void TraceWrite(const OpenPort* open, const void* data, std::size_t sent, std::size_t wanted) {
   if (open == nullptr || !open->traced) return;
-  serial::WriteStderrLine(
+  messages::WriteLine(
       serial::FormatWriteTrace(open->comNumber, static_cast<const BYTE*>(data), sent, wanted, SinceOpen(*open)));
 }
 
 void TraceRead(const OpenPort& open, const void* buffer, const serial::ReadResult& result) {
   if (!open.traced) return;
-  serial::WriteStderrLine(
+  messages::WriteLine(
       serial::FormatReadTrace(open.comNumber, static_cast<const BYTE*>(buffer), result, SinceOpen(open)));
 }
 

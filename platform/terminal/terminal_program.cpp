@@ -9,6 +9,7 @@
 #include "platform/classlib/afxwin.h"
 #include "platform/terminal/curses_terminal.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/text/stderr_messages.h"
 #include "platform/text/terminal_escape.h"
 
 namespace terminal {
@@ -35,16 +36,14 @@ std::string TerminalProblem() {
   return {};
 }
 
-int RunTerminalProgram(const char* programName) {
+int RunTerminalProgram() {
   ChooseUtf8CharacterType();
   // With standard output redirected the screen goes to the terminal itself, the log to the file.
   std::FILE* drawing = isatty(STDOUT_FILENO) ? stdout : std::fopen(kControllingTerminal, "we");
   if (drawing == nullptr) drawing = stdout;
   CursesTerminal screen(stdin, drawing);
   if (!screen.Ready()) {
-    const std::string path(programName);
-    const std::string line = path.substr(path.rfind('/') + 1) + ": cannot use the terminal: " + screen.Problem();
-    std::fprintf(stderr, "%s\n", EscapeForTerminal(line).c_str());
+    messages::Say("cannot use the terminal: " + EscapeForTerminal(screen.Problem()));
     return 1;
   }
   TerminalBackend backend(screen, [&screen, &backend](int signal) {

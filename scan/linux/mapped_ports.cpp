@@ -8,7 +8,7 @@
 #include "platform/ports/com_name.h"
 #include "platform/ports/linux/same_device.h"
 #include "platform/posix_serial/port_map_loader.h"
-#include "platform/serial/stderr_line.h"
+#include "platform/text/stderr_messages.h"
 #include "scan/linux/port_list.h"
 
 namespace scan {
@@ -23,43 +23,41 @@ bool PortsComeFromTheMap(const std::vector<std::string>& requested) {
 }
 
 // The whole map is searched by device: a device that two COM names lead to is one port.
-void WarnOfSharedDevices(const serial::PortMap& map, const std::string& programName) {
+void WarnOfSharedDevices(const serial::PortMap& map) {
   for (const serial::SharedDevice& shared : serial::SharedDevices(map)) {
-    serial::WriteStderrLine(programName + ": warning: " + serial::DescribeSharedDevice(shared, map) +
-                            "; it is searched once, as COM" + std::to_string(shared.firstCom));
+    messages::Warn(serial::DescribeSharedDevice(shared, map) + "; it is searched once, as COM" +
+                   std::to_string(shared.firstCom));
   }
 }
 
-// The map's warnings in our own name. The advice on an empty map (plug in an adapter, ...) is
-// for a scan that takes its ports from it.
+// The map's warnings. The advice on an empty map (plug in an adapter, ...) is for a scan that
+// takes its ports from it.
 void SayWhatTheMapTells(const serial::LoadedPortMap& loaded, const std::vector<std::string>& requested,
-                        const std::string& programName) {
-  for (const std::string& warning : loaded.warnings) serial::WriteStderrLine(programName + ": warning: " + warning);
-  if (requested.empty()) WarnOfSharedDevices(loaded.map, programName);
-  if (PortsComeFromTheMap(requested) && loaded.advice) serial::WriteStderrLine(*loaded.advice);
+                        bool fromTheMap) {
+  for (const std::string& warning : loaded.warnings) messages::Warn(warning);
+  if (requested.empty()) WarnOfSharedDevices(loaded.map);
+  if (fromTheMap && loaded.advice) messages::Say(*loaded.advice);
 }
 
 }  // namespace
 
-SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const std::string& programName,
-                            const serial::AdapterLookRoots& roots) {
+SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const serial::AdapterLookRoots& roots) {
   const bool fromTheMap = PortsComeFromTheMap(requested);
   const serial::LoadedPortMap loaded =
-      serial::LoadPortMap(serial::PortSetting(), roots, programName,
+      serial::LoadPortMap(serial::PortSetting(), roots,
                           fromTheMap ? serial::MissingPorts::kExplained : serial::MissingPorts::kNotLookedFor);
-  SayWhatTheMapTells(loaded, requested, programName);
+  SayWhatTheMapTells(loaded, requested, fromTheMap);
   SystemPorts ports{.targets = BuildPortList(requested, loaded.map, roots.devRoot, roots.sysfsRoot), .problems = {}};
   // An empty discovery has had its advice; an empty setting is the user's choice, worth a word.
   if (ports.targets.empty() && !loaded.map.discovered) {
-    serial::WriteStderrLine(programName + ": INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
+    messages::Say("INSTRUMENT_SEARCH_PORTS names no port; name one there or with --port");
   }
-  ports.problems = loaded.problems;
-  for (const std::string& problem : ports.problems) serial::WriteStderrLine(problem);
+  // Kept as they are said, for the JSON report's "problems".
+  for (const std::string& problem : loaded.problems) ports.problems.push_back(messages::Attributed(problem));
+  for (const std::string& problem : ports.problems) messages::WriteLine(problem);
   return ports;
 }
 
-SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
-  return FindMappedPorts(requested, programName, {});
-}
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested) { return FindMappedPorts(requested, {}); }
 
 }  // namespace scan

@@ -11,7 +11,6 @@
 namespace scan {
 
 // FindSystemPorts with the map discovered and explained under `roots`.
-SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const std::string& programName,
-                            const serial::AdapterLookRoots& roots);
+SystemPorts FindMappedPorts(const std::vector<std::string>& requested, const serial::AdapterLookRoots& roots);
 
 }  // namespace scan

@@ -2,6 +2,7 @@
 
 #include "platform/port_advice/modem_manager_advice.h"
 #include "platform/port_advice/open_diagnostics.h"
+#include "platform/text/stderr_messages.h"
 
 namespace scan {
 
@@ -28,22 +29,22 @@ PortStatus StatusOf(serial::OpenFailure failure) {
 
 }  // namespace
 
-PortOutcome UnmappedPort(const std::string& programName, int com) {
-  return {PortStatus::kAbsent, programName + ": COM" + std::to_string(com) +
-                                   " is not in the COM port map; name its device with --port or "
-                                   "INSTRUMENT_SEARCH_PORTS"};
+PortOutcome UnmappedPort(int com) {
+  return {PortStatus::kAbsent, messages::Attributed("COM" + std::to_string(com) +
+                                                    " is not in the COM port map; name its device with --port or "
+                                                    "INSTRUMENT_SEARCH_PORTS")};
 }
 
-PortOutcome FailedOpen(const std::string& programName, const PortTarget& target, const serial::OpenedTerminal& opened) {
+PortOutcome FailedOpen(const PortTarget& target, const serial::OpenedTerminal& opened) {
   const auto node = serial::ExamineNode(target.device);
   const bool modemManager = serial::ModemManagerMayHold(opened);
-  std::string reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node, target.origin,
-                                                  target.usb, modemManager);
+  std::string reason =
+      serial::ExplainOpenFailure(target.com, target.device, opened, node, target.origin, target.usb, modemManager);
   if (reason.empty()) {
-    reason = serial::ExplainOpenFailure(programName, target.com, target.device, opened, node,
-                                        serial::Mapping::kNamedOnCommandLine, target.usb, modemManager);
+    reason = serial::ExplainOpenFailure(target.com, target.device, opened, node, serial::Mapping::kNamedOnCommandLine,
+                                        target.usb, modemManager);
   }
-  return {StatusOf(opened.failure), reason};
+  return {StatusOf(opened.failure), messages::Attributed(reason)};
 }
 
 }  // namespace scan

@@ -13,11 +13,11 @@
 namespace scan {
 
 // A COMn that the COM port map does not name.
-PortOutcome UnmappedPort(const std::string& programName, int com);
+PortOutcome UnmappedPort(int com);
 
 // A failed open, explained as the window explains it. Where the window keeps quiet (a
 // discovered device that is absent or no terminal: its probe stops there by design) the scan
 // still says why, as it reports every port.
-PortOutcome FailedOpen(const std::string& programName, const PortTarget& target, const serial::OpenedTerminal& opened);
+PortOutcome FailedOpen(const PortTarget& target, const serial::OpenedTerminal& opened);
 
 }  // namespace scan

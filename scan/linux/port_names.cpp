@@ -30,8 +30,12 @@ std::string PortOptionExpects() {
 std::string HelpFooter() {
   return "Ports: every port of the COM port map (INSTRUMENT_SEARCH_PORTS=\"COM1=/dev/ttyUSB0 ...\", else the serial\n"
          "devices found in sysfs) unless --port names them.\n"
-         "Exit status: 0 an address answered, 1 none did, 2 a usage error, no port could be searched or the\n"
-         "results could not be written, 129 after SIGHUP, 130 after Ctrl-C, 143 after SIGTERM.\n"
+         "Exit status, the first that applies:\n"
+         "  129, 130, 143  stopped by SIGHUP, Ctrl-C, SIGTERM; the results so far were printed\n"
+         "  2              a usage error, no port could be searched, or the results could not be written\n"
+         "  3              a fault: a finding of the fault kind on a port's line, or a port lost partway\n"
+         "  1              no address answered\n"
+         "  0              an address answered and nothing is wrong\n"
          "See instrument-scan(1).";
 }
 

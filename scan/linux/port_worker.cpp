@@ -5,6 +5,7 @@
 #include "platform/port_advice/open_diagnostics.h"
 #include "platform/serial/modem_lines.h"
 #include "platform/serial/terminal_device.h"
+#include "platform/text/stderr_messages.h"
 #include "protocol/line_settings.h"
 #include "scan/linux/descriptor_io.h"
 #include "scan/linux/port_failure.h"
@@ -54,9 +55,9 @@ bool MayOpenLater(const serial::OpenedTerminal& opened) {
 }
 
 // Once each, however often --wait tries the port again.
-void NoteWarnings(PortReport& report, const std::vector<std::string>& warnings, const std::string& programName) {
+void NoteWarnings(PortReport& report, const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) {
-    const std::string line = programName + ": warning: " + warning;
+    const std::string line = messages::Attributed("warning: " + warning);
     if (std::find(report.warnings.begin(), report.warnings.end(), line) == report.warnings.end()) {
       report.warnings.push_back(line);
     }
@@ -66,12 +67,12 @@ void NoteWarnings(PortReport& report, const std::vector<std::string>& warnings, 
 }  // namespace
 
 void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-              const std::string& programName, const LineAccess& access) {
-  if (target.device.empty()) return SetOutcome(report, UnmappedPort(programName, target.com.value_or(0)));
+              const LineAccess& access) {
+  if (target.device.empty()) return SetOutcome(report, UnmappedPort(target.com.value_or(0)));
   const auto open = [&] {
     serial::OpenedTerminal opened =
         serial::OpenTerminalExclusively(target.device, access.lockDirectories, access.devRoot);
-    NoteWarnings(report, opened.warnings, programName);
+    NoteWarnings(report, opened.warnings);
     return opened;
   };
   serial::OpenedTerminal opened = open();
@@ -79,26 +80,25 @@ void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& o
     opened = open();
   }
   if (opened.fd < 0 && control.stop) {
-    return SetOutcome(report, StoppedPort(programName, serial::DeviceName(target.com, target.device), 0,
+    return SetOutcome(report, StoppedPort(serial::DeviceName(target.com, target.device), 0,
                                           static_cast<int>(options.addresses.size())));
   }
-  if (opened.fd < 0) return SetOutcome(report, FailedOpen(programName, target, opened));
+  if (opened.fd < 0) return SetOutcome(report, FailedOpen(target, opened));
   const OpenPort port(opened);
   const std::string portName = serial::DeviceName(target.com, target.device, target.usb);
   DCB settings;
   FillLinkLineSettings(settings);
   if (!serial::ConfigureRawLine(port.Fd(), settings, serial::SystemModemLines())) {
-    return SetOutcome(report, FailedSetup(programName, portName, ""));
+    return SetOutcome(report, FailedSetup(portName, ""));
   }
   DescriptorIo io(port.Fd());
-  ScanOpenPort(report, io, portName, options, control, programName);
+  ScanOpenPort(report, io, portName, options, control);
 }
 
 std::string PortNameOf(const PortReport& port) { return serial::DeviceName(port.com, port.device, port.usb); }
 
-void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-                    const std::string& programName) {
-  ScanPort(target, report, options, control, programName, LineAccess{});
+void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control) {
+  ScanPort(target, report, options, control, LineAccess{});
 }
 
 }  // namespace scan

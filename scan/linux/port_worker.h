@@ -25,6 +25,6 @@ struct LineAccess {
 // as the window's identification does and closes it again, filling `report` whatever
 // happened; the port is closed on return.
 void ScanPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-              const std::string& programName, const LineAccess& access);
+              const LineAccess& access);
 
 }  // namespace scan

@@ -13,6 +13,6 @@ namespace scan {
 
 // CreateFileA failed with `error`: absent (no such port), busy (another program has it open:
 // Windows opens a port for one handle at a time) or an error, with the system's words for it.
-PortOutcome FailedOpen(const std::string& programName, const std::string& portName, DWORD error);
+PortOutcome FailedOpen(const std::string& portName, DWORD error);
 
 }  // namespace scan

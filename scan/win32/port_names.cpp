@@ -33,8 +33,12 @@ std::string HelpFooter() {
   return std::string("Ports: every serial port Windows lists (") + kListedPortsKey +
          ")\n"
          "unless --port names them.\n"
-         "Exit status: 0 an address answered, 1 none did, 2 a usage error, no port could be searched or the\n"
-         "results could not be written, 130 after Ctrl-C or Ctrl-Break, 143 when the console was closed.";
+         "Exit status, the first that applies:\n"
+         "  130, 143  stopped by Ctrl-C or Ctrl-Break, by closing the console; the results so far were printed\n"
+         "  2         a usage error, no port could be searched, or the results could not be written\n"
+         "  3         a fault: a finding of the fault kind on a port's line, or a port lost partway\n"
+         "  1         no address answered\n"
+         "  0         an address answered and nothing is wrong";
 }
 
 }  // namespace scan

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/ports/com_name.h"
-#include "platform/serial/stderr_line.h"
+#include "platform/text/stderr_messages.h"
 #include "platform/text/terminal_escape.h"
 #include "protocol/line_settings.h"
 #include "scan/open_port_scan.h"
@@ -70,7 +70,7 @@ bool MayOpenLater(DWORD error) {
 }  // namespace
 
 // Windows names no problems: an adapter without a driver is in Device Manager, not in sysfs.
-SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std::string& programName) {
+SystemPorts FindSystemPorts(const std::vector<std::string>& requested) {
   const std::map<std::string, std::string> friendlyNames = FriendlyPortNames();
   SystemPorts ports;
   for (const std::string& name : requested) {
@@ -81,8 +81,8 @@ SystemPorts FindSystemPorts(const std::vector<std::string>& requested, const std
     ports.targets.push_back(TargetOf(name, serial::Mapping::kDiscovered, friendlyNames));
   }
   if (ports.targets.empty()) {
-    serial::WriteStderrLine(programName + ": Windows lists no serial port (" + kListedPortsKey +
-                            " is empty): connect the adapter and install its driver, or name a port with --port");
+    messages::Say(std::string("Windows lists no serial port (") + kListedPortsKey +
+                  " is empty): connect the adapter and install its driver, or name a port with --port");
   }
   return ports;
 }
@@ -95,8 +95,7 @@ std::string PortNameOf(const PortReport& port) {
 
 // Share mode 0: Windows gives a port to one handle at a time, so another program that has it
 // open makes the open fail, and none can open it while the scan has it.
-void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control,
-                    const std::string& programName) {
+void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOptions& options, ScanControl& control) {
   const std::string portName = PortNameOf(ReportOf(target));
   const auto open = [&] {
     return CreateFileA(target.device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -107,15 +106,15 @@ void ScanSystemPort(const PortTarget& target, PortReport& report, const ScanOpti
     handle = open();
   }
   if (handle == INVALID_HANDLE_VALUE && control.stop) {
-    return SetOutcome(report, StoppedPort(programName, portName, 0, static_cast<int>(options.addresses.size())));
+    return SetOutcome(report, StoppedPort(portName, 0, static_cast<int>(options.addresses.size())));
   }
-  if (handle == INVALID_HANDLE_VALUE) return SetOutcome(report, FailedOpen(programName, portName, GetLastError()));
+  if (handle == INVALID_HANDLE_VALUE) return SetOutcome(report, FailedOpen(portName, GetLastError()));
   const OpenPort port(handle);
   if (const DWORD error = SetUpLine(port.Get())) {
-    return SetOutcome(report, FailedSetup(programName, portName, SystemErrorText(error)));
+    return SetOutcome(report, FailedSetup(portName, SystemErrorText(error)));
   }
   HandleIo io(port.Get());
-  ScanOpenPort(report, io, portName, options, control, programName);
+  ScanOpenPort(report, io, portName, options, control);
 }
 
 }  // namespace scan

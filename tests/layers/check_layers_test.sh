@@ -105,7 +105,7 @@ scan to ui                      | scan/planted.cpp                     | #includ
 scan to <unistd.h>              | scan/planted.cpp                     | #include <unistd.h>                | <unistd.h>                | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
 scan to <sys/ioctl.h>           | scan/planted.h                       | #include <sys/ioctl.h>             | <sys/ioctl.h>             | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
 scan to <QWidget>               | scan/planted.cpp                     | #include <QWidget>                 | <QWidget>                 | scan/ may use only standard C++, CLI11 and nlohmann/json headers in <>
-scan to the Linux device        | scan/planted.cpp                     | #include "platform/serial/port.h"  | "platform/serial/port.h"  | scan/ may not reach platform/serial/port.h
+scan to the Linux device        | scan/planted.cpp                     | #include "platform/serial/port.h"  | "platform/serial/port.h"  | scan/ may not reach platform/serial/
 scan to its Linux code          | scan/planted.cpp                     | #include "scan/linux/x.h"          | "scan/linux/x.h"          | scan/ may not reach scan/linux/
 scan linux to <QWidget>         | scan/linux/planted.cpp               | #include <QWidget>                 | <QWidget>                 | scan/linux/ may not reach Qt, curses or X11 headers
 scan linux to <ncurses.h>       | scan/linux/planted.cpp               | #include <ncurses.h>               | <ncurses.h>               | scan/linux/ may not reach Qt, curses or X11 headers

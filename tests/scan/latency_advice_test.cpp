@@ -33,17 +33,17 @@ TEST(LatencyAdviceTest, SaidOnlyWhereTheTimeoutDoesNotCoverTheTimer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto lines = scan::LatencyAdvice({Adapter(c.latencyMs)}, c.timeoutMs, "instrument-scan");
+    const auto lines = scan::LatencyAdvice({Adapter(c.latencyMs)}, c.timeoutMs);
     EXPECT_EQ(lines.size(), c.advised ? 1u : 0u);
   }
   EXPECT_THAT(
-      scan::LatencyAdvice({Adapter(16)}, 20, "instrument-scan"),
-      ElementsAre(AllOf(HasSubstr("instrument-scan: --timeout 20 ms may end reads on COM1 "
+      scan::LatencyAdvice({Adapter(16)}, 20),
+      ElementsAre(AllOf(HasSubstr("--timeout 20 ms may end reads on COM1 "
                                   "[FT232R USB UART, serial A10K1234] before replies begin"),
                         HasSubstr("up to 16 ms; give at least --timeout 35"), HasSubstr("ATTR{latency_timer}=\"1\""))));
   scan::PortTarget plain;
   plain.device = "/dev/ttyS0";
-  EXPECT_THAT(scan::LatencyAdvice({plain}, 1, "instrument-scan"), IsEmpty());
+  EXPECT_THAT(scan::LatencyAdvice({plain}, 1), IsEmpty());
 }
 
 }  // namespace

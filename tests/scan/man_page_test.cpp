@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "scan/port_findings.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
@@ -66,13 +67,44 @@ void CollectKeys(const nlohmann::json& json, std::set<std::string>& keys) {
   }
 }
 
+// A finding of every code, from evidence that gives each.
+std::vector<scan::Finding> EveryFinding() {
+  scan::LineEvidence silent;
+  silent.requests = 2;
+  scan::LineEvidence echoes = silent;
+  echoes.echoes = 2;
+  echoes.echoBytes = echoes.bytesReceived = 16;
+  scan::LineEvidence zeros = silent;
+  zeros.bytesReceived = zeros.zeroBytes = 2;
+  scan::LineEvidence junk = silent;
+  junk.bytesReceived = 3;
+  junk.junkAddresses = {1};
+  scan::LineEvidence failing = silent;
+  failing.frames = 1;
+  failing.answering = {1};
+  failing.bytesReceived = 28;
+  failing.badFrames[2] = 1;
+  scan::LineEvidence spread = failing;
+  spread.badFrames[3] = spread.badFrames[4] = 1;
+  scan::LineEvidence two = failing;
+  two.otherNames[1] = "B";
+  two.secondFrames[1] = 1;
+  const std::vector<scan::FoundInstrument> found = {{.address = 1, .name = "A", .date = "", .maker = ""}};
+  std::vector<scan::Finding> findings;
+  for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread, two}) {
+    for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200, found)) findings.push_back(finding);
+  }
+  return findings;
+}
+
 // The shared report with a value in every field the JSON can carry: those that only some
-// systems or options fill in, and a problem of the scan as a whole.
+// systems or options fill in, a finding of every code, and a problem of the scan as a whole.
 scan::ScanReport EveryFieldReport() {
   scan::ScanReport report = TwoPortReport();
   scan::PortReport& searched = report.ports[0];
   searched.echo = true;
   searched.echoUndecided = true;
+  searched.findings = EveryFinding();
   report.ports[1].description = "USB Serial Port";
   report.problems = {"P"};
   return report;
@@ -107,6 +139,18 @@ TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
 
   ASSERT_GT(keys.size(), 20u);
   for (const std::string& key : keys) EXPECT_TRUE(HasWord(page, key)) << key << " is not in the man page";
+}
+
+// A script tests the codes: each stands in the man page with its rule.
+TEST(ManPageTest, NamesEveryFindingCode) {
+  std::set<std::string> codes;
+  for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
+  const std::string page = ManPage();
+
+  EXPECT_EQ(codes.size(), 8u);
+  for (const std::string& code : codes) {
+    EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
+  }
 }
 
 }  // namespace

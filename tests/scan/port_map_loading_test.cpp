@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/posix_serial/posix_backend.h"
+#include "platform/text/stderr_messages.h"
 #include "scan/linux/mapped_ports.h"
 #include "tests/support/fake_usb_sysfs.h"
 
@@ -107,6 +108,7 @@ class PortMapLoadingTest : public ::testing::TestWithParam<Machine> {
     ::setenv("INSTRUMENT_SEARCH_TRACE", "1", 1);
     const auto backend = serial::MakePosixBackend(
         {.sysfsRoot = roots_.sysfsRoot, .devRoot = roots_.devRoot, .modulesDir = roots_.modulesDir});
+    messages::SetProgramName("instrument-search");
     ::testing::internal::CaptureStderr();
     backend->Rescan();
     Loading loading;
@@ -124,8 +126,9 @@ class PortMapLoadingTest : public ::testing::TestWithParam<Machine> {
   // The scan of every port finds them: its messages but its own word on an empty setting, and
   // the ports it would scan.
   Loading ScanLoading() const {
+    messages::SetProgramName("instrument-scan");
     ::testing::internal::CaptureStderr();
-    const scan::SystemPorts ports = scan::FindMappedPorts({}, "instrument-scan", roots_);
+    const scan::SystemPorts ports = scan::FindMappedPorts({}, roots_);
     Loading loading;
     for (const std::string& line : Lines(::testing::internal::GetCapturedStderr())) {
       if (line.find("INSTRUMENT_SEARCH_PORTS names no port") != std::string::npos) continue;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/serial/terminal_device.h"
+#include "platform/text/stderr_messages.h"
 #include "protocol/instrument_link.h"
 #include "scan/linux/port_worker.h"
 #include "scan/port_scan.h"
@@ -36,11 +37,12 @@ using PortScanLineTest = scan_test::ScanFixture;
 constexpr const char* kProgram = "instrument-scan";
 
 // The targets scanned as the program scans them on Linux: terminals opened exclusively, with
-// other programs' holds looked for where `access` says.
+// other programs' holds looked for where `access` says; its reasons and warnings in its name.
 scan::ScanReport ScanTerminals(const std::vector<scan::PortTarget>& targets, const scan::ScanOptions& options,
                                scan::ScanControl& control, const scan::LineAccess& access = {}) {
+  messages::SetProgramName(kProgram);
   return scan::RunScan(targets, options, control, [&](const scan::PortTarget& target, scan::PortReport& report) {
-    scan::ScanPort(target, report, options, control, kProgram, access);
+    scan::ScanPort(target, report, options, control, access);
   });
 }
 
@@ -80,9 +82,10 @@ TEST_F(PortScanLineTest, EveryPortAtOnceWithWhatEachAddressAnswered) {
   EXPECT_EQ(report.ports[1].device, simulator_->PathOf(2));
   EXPECT_EQ(control.addressesDone.load(), 48);
   EXPECT_EQ(control.instrumentsFound.load(), 3);
-  // A silent address is asked once, an instrument three times (name, date, maker).
+  // A silent address is asked once, an instrument four times (name, date, maker, and its name
+  // once more at the end).
   EXPECT_EQ(simulator_->Requests(3).size(), 16u);
-  EXPECT_EQ(simulator_->Requests(1).size(), 16u + 2u);
+  EXPECT_EQ(simulator_->Requests(1).size(), 16u + 3u);
   // The ports were searched side by side: one after another they would take at least the
   // silent reads of all three (42 x 200 ms).
   EXPECT_LT(report.elapsedMs, 42 * 200);
@@ -325,8 +328,8 @@ TEST_F(PortScanLineTest, LineOfNoiseIsGivenUpWithAReason) {
 TEST_F(PortScanLineTest, SilentAddressIsAskedAgainAsOftenAsRetriesSay) {
   struct Case {
     int retries;
-    std::size_t requests;  // to the silent address 1, then the three of the instrument at 2
-  } cases[] = {{0, 1 + 3}, {2, 3 + 3}};
+    std::size_t requests;  // to the silent address 1, then the four of the instrument at 2
+  } cases[] = {{0, 1 + 4}, {2, 3 + 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.retries);
     ASSERT_TRUE(Simulate("pace instant\naddress 2 name ZRN101 date 150303 maker VELTRA\n"));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/ports/linux/port_map.h"
+#include "platform/text/stderr_messages.h"
+#include "scan/program_info.h"
 
 namespace {
 
@@ -17,7 +19,9 @@ using scan::EarlyExit;
 using scan::OutputFormat;
 using scan::ScanOptions;
 
+// As the program parses its command line: after it has given its name.
 std::variant<ScanOptions, EarlyExit> Parse(const std::vector<std::string>& args) {
+  messages::SetProgramName(scan::kProgramName);
   std::vector<const char*> argv = {"/usr/bin/instrument-scan"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   return scan::ParseCommandLine(static_cast<int>(argv.size()), argv.data());

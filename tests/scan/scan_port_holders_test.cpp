@@ -64,7 +64,7 @@ TEST_F(ScanPortHoldersTest, DeviceTheMapNamesTwiceIsSearchedOnce) {
                          "); it is searched once, as COM1\n"
                          "instrument-scan: warning: COM3 (" +
                          path + ") leads to the same device as COM1 (" + path + "); it is searched once, as COM1\n");
-  EXPECT_EQ(simulator_->Requests(1).size(), 3u) << "name, date and maker asked once";
+  EXPECT_EQ(simulator_->Requests(1).size(), 4u) << "name, date and maker asked once, the name once more at the end";
 }
 
 // A pseudo-terminal standing for the user's own: the program is started in it.

@@ -57,15 +57,28 @@ std::string WithoutTime(std::string table) {
   return table.replace(from + 4, to - from - 4, "T");
 }
 
+// The sentences of the two findings this scan gets: COM1's failed frame at address 12 beside
+// clean answers, COM3's silence.
+const std::string kBadFrameAt12 =
+    "frames failed at address 12 while every other address answered cleanly: two instruments set to one address "
+    "answering at once, or that instrument's connection; give one of them another address, or check its wiring";
+const std::string kSilentLine =
+    "requests went out and not one byte came back: no instrument is powered and connected, or the cable does not "
+    "reach it; check the wiring (RS-232: 2-3, 3-2, 5-5, as the About box shows; RS-485: A to A, B to B) and the "
+    "adapter's RS-232/RS-485 mode";
+
 TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
   ASSERT_TRUE(Simulate(kThreePorts));
   const std::vector<std::string> shortScan = {"--addresses", "0-12", "--timeout", "60"};
   const std::string com1 = simulator_->PathOf(1), com2 = simulator_->PathOf(2), com3 = simulator_->PathOf(3);
 
   const ProgramRun table = RunScanProgram(shortScan, simulator_->PortMap());
-  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.status, 3);  // COM1's failed frame is a fault
   EXPECT_EQ(WithoutTime(table.out), "COM1  " + com1 +
                                         "  searched\n"
+                                        "    bad-frames-at: " +
+                                        kBadFrameAt12 +
+                                        "\n"
                                         "    5  ВАРНИСТ ЗРН-101  15.03.03  НПП \"ВЕЛТРА\"\n"
                                         "    9  error 2          Прибор не готов к обмену данными\n"
                                         "   12  error 257        Ошибка контрольной суммы\n"
@@ -79,6 +92,9 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
                                         "COM3  " +
                                         com3 +
                                         "  searched\n"
+                                        "    silent-line: " +
+                                        kSilentLine +
+                                        "\n"
                                         "    no address answered\n"
                                         "\n"
                                         "Searched 3 of 3 ports in T s: 2 instruments, 3 errors.\n");
@@ -88,21 +104,23 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
   std::vector<std::string> csvArgs = shortScan;
   csvArgs.insert(csvArgs.end(), {"--format", "csv"});
   const ProgramRun csv = RunScanProgram(csvArgs, simulator_->PortMap());
-  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.status, 3);
   EXPECT_EQ(csv.out,
             "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-            "usb_product,usb_driver,usb_path,usb_latency_timer_ms\n"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
             "COM1," +
-                com1 + ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,\n" + "COM1," +
-                com1 + ",searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,\n" + "COM1," + com1 +
-                ",searched,12,error,,,,257,Ошибка контрольной суммы,,,,,,,,\n" + "COM2," + com2 +
-                ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,,,,,,,,,\n" + "COM2," + com2 +
-                ",searched,3,error,,,,255,Прибор неисправен.,,,,,,,,\n");
+                com1 + ",searched,,port,,,,,\"" + kBadFrameAt12 + "\",,,,,,,,,bad-frames-at\n" + "COM1," + com1 +
+                ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,bad-frames-at\n" +
+                "COM1," + com1 + ",searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,,bad-frames-at\n" +
+                "COM1," + com1 + ",searched,12,error,,,,257,Ошибка контрольной суммы,,,,,,,,,bad-frames-at\n" +
+                "COM2," + com2 + ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,,,,,,,,,,\n" + "COM2," +
+                com2 + ",searched,3,error,,,,255,Прибор неисправен.,,,,,,,,,\n" + "COM3," + com3 +
+                ",searched,,port,,,,,\"" + kSilentLine + "\",,,,,,,,,silent-line\n");
 
   std::vector<std::string> jsonArgs = shortScan;
   jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
   const ProgramRun json = RunScanProgram(jsonArgs, simulator_->PortMap());
-  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(json.status, 3);
   Json document = Json::parse(json.out);
   ASSERT_TRUE(document["elapsed_ms"].is_number_integer());
   EXPECT_GT(document["elapsed_ms"].get<long long>(), 13 * 60);
@@ -113,15 +131,21 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
        "instruments": [{"address": 5, "name": "ВАРНИСТ ЗРН-101", "date": "15.03.03", "maker": "НПП \"ВЕЛТРА\""}],
        "errors": [{"address": 9, "result": 2, "text": "Прибор не готов к обмену данными"},
                   {"address": 12, "result": 257, "text": "Ошибка контрольной суммы"}],
-       "late_answers": []},
+       "late_answers": [],
+       "findings": [{"code": "bad-frames-at", "text": ")" +
+                                  kBadFrameAt12 + R"(",
+                     "evidence": {"addresses": [12], "bad_frames": 1, "answering": 3}}]},
       {"port": "COM2", "device": ")" +
                                   com2 + R"(", "status": "searched",
        "instruments": [{"address": 1, "name": "ВАРНИСТ ПВТ-205", "date": "15.03.04", "maker": "PLANT-7"}],
        "errors": [{"address": 3, "result": 255, "text": "Прибор неисправен."}],
-       "late_answers": []},
+       "late_answers": [], "findings": []},
       {"port": "COM3", "device": ")" +
                                   com3 + R"(", "status": "searched",
-       "instruments": [], "errors": [], "late_answers": []}],
+       "instruments": [], "errors": [], "late_answers": [],
+       "findings": [{"code": "silent-line", "text": ")" +
+                                  kSilentLine + R"(",
+                     "evidence": {"requests": 13, "bytes_sent": 104}}]}],
       "problems": []})"))
       << json.out;
 }
@@ -575,8 +599,9 @@ TEST_F(ScanProgramTest, PortWithoutPermissionIsDeniedWithTheWindowsExplanation) 
   serial::OpenedTerminal refused;
   refused.failure = serial::OpenFailure::kDenied;
   refused.error = EACCES;
-  const std::string explanation = serial::ExplainOpenFailure("instrument-scan", 1, path, refused,
-                                                             serial::ExamineNode(path), serial::Mapping::kNamedByUser);
+  const std::string explanation =
+      "instrument-scan: " +
+      serial::ExplainOpenFailure(1, path, refused, serial::ExamineNode(path), serial::Mapping::kNamedByUser);
   EXPECT_EQ(run.status, 2);
   const Json document = Json::parse(run.out);
   EXPECT_EQ(document["ports"][0]["status"], "denied");
@@ -614,7 +639,7 @@ TEST_F(ScanProgramTest, ZeroByteOfANameIsLeftOutInEveryFormat) {
   } cases[] = {
       {.format = "table", .shown = "    4  ВАРНИСТ ЗРН-12  15.03.03  НПП \"ВЕЛТРА\"\n"},
       {.format = "json", .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
-      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,\n"},
+      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

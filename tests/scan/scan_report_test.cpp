@@ -38,6 +38,12 @@ PortReport WithLateAnswer(PortReport port) {
   return port;
 }
 
+PortReport WithFinding(PortReport port, scan::FindingKind kind) {
+  port.findings.push_back({.code = "x", .kind = kind, .text = "x", .evidence = {}});
+  return port;
+}
+
+// The first that applies: 2 (nothing searched), 3 (a fault), 1 (nothing answered), 0.
 TEST(ScanReportTest, ExitStatusSaysWhetherAnythingAnsweredAndWhetherAnyPortWasSearched) {
   struct Case {
     const char* name;
@@ -48,10 +54,24 @@ TEST(ScanReportTest, ExitStatusSaysWhetherAnythingAnsweredAndWhetherAnyPortWasSe
       {"an instrument", {WithInstrument(Port(PortStatus::kSearched))}, 0},
       {"an error reply is something there", {Port(PortStatus::kBusy), WithError(Port(PortStatus::kSearched))}, 0},
       {"a late answer is something there", {WithLateAnswer(Port(PortStatus::kSearched))}, 0},
-      {"found before the port was lost", {WithInstrument(Port(PortStatus::kLost))}, 0},
+      {"found before the port was lost", {WithInstrument(Port(PortStatus::kLost))}, 3},
       {"found before the scan was stopped", {WithInstrument(Port(PortStatus::kStopped))}, 0},
       {"searched, nothing answered", {Port(PortStatus::kSearched), Port(PortStatus::kDenied)}, 1},
-      {"lost with nothing found", {Port(PortStatus::kLost), Port(PortStatus::kAbsent)}, 1},
+      {"lost with nothing found", {Port(PortStatus::kLost), Port(PortStatus::kAbsent)}, 3},
+      {"a fault on a port where instruments answered",
+       {WithFinding(WithInstrument(Port(PortStatus::kSearched)), scan::FindingKind::kFault)},
+       3},
+      {"a fault beside a healthy port",
+       {WithInstrument(Port(PortStatus::kSearched)),
+        WithFinding(Port(PortStatus::kSearched), scan::FindingKind::kFault)},
+       3},
+      {"a note where something answered",
+       {WithFinding(WithLateAnswer(Port(PortStatus::kSearched)), scan::FindingKind::kNote)},
+       0},
+      {"a note where nothing answered", {WithFinding(Port(PortStatus::kSearched), scan::FindingKind::kNote)}, 1},
+      {"a fault on a noisy line given up",
+       {WithFinding(Searched(Port(PortStatus::kError), 16), scan::FindingKind::kFault)},
+       3},
       {"stopped with nothing found", {Port(PortStatus::kStopped)}, 1},
       {"given up for a noisy line after some addresses", {Searched(Port(PortStatus::kError), 16)}, 1},
       {"no port could be searched",

@@ -14,7 +14,7 @@ constexpr std::size_t kMinLengthField = 4;
 constexpr std::size_t kMaxBuffered = 4 * kMaxFrameSize;
 
 // Total size of the frame at `start` as its length field declares it (buffer holds 4 bytes there).
-std::size_t DeclaredFrameSize(const Bytes& buffer, std::size_t start = 0) {
+std::size_t DeclaredFrameSize(std::span<const std::uint8_t> buffer, std::size_t start = 0) {
   return static_cast<std::size_t>(buffer[start + 2] | (buffer[start + 3] << 8)) + 4;
 }
 
@@ -64,13 +64,12 @@ void RequestParser::SkipToPlausibleHeader() {
   }
 }
 
-std::optional<std::size_t> RequestParser::FindCompleteFrame(std::size_t from) const {
-  for (std::size_t start = from; start + 4 <= buffer_.size(); ++start) {
-    if (buffer_[start] != 0) continue;
-    const std::size_t size = DeclaredFrameSize(buffer_, start);
-    if (!IsPlausibleSize(size) || start + size > buffer_.size()) continue;
-    const std::span<const std::uint8_t> body(buffer_.data() + start, size - 1);
-    if (Checksum(body) == buffer_[start + size - 1]) return start;
+std::optional<std::size_t> FindCompleteFrame(std::span<const std::uint8_t> bytes, std::size_t from) {
+  for (std::size_t start = from; start + 4 <= bytes.size(); ++start) {
+    if (bytes[start] != 0) continue;
+    const std::size_t size = DeclaredFrameSize(bytes, start);
+    if (!IsPlausibleSize(size) || start + size > bytes.size()) continue;
+    if (Checksum(bytes.subspan(start, size - 1)) == bytes[start + size - 1]) return start;
   }
   return std::nullopt;
 }
@@ -82,7 +81,7 @@ std::optional<Request> RequestParser::Take() {
     const std::size_t size = DeclaredFrameSize(buffer_);
     if (buffer_.size() < size) {
       // Still incomplete, unless a whole frame already stands behind it: then it was noise.
-      const std::optional<std::size_t> later = FindCompleteFrame(1);
+      const std::optional<std::size_t> later = FindCompleteFrame(buffer_, 1);
       if (!later) return std::nullopt;
       buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*later));
       continue;

@@ -14,6 +14,7 @@ namespace sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
+inline constexpr std::uint8_t kReadParam = 0x10;  // the command that reads a parameter
 inline constexpr std::uint8_t kReplyError = 0x40;
 // Start, address, two length bytes, command, param, element.
 inline constexpr std::size_t kHeaderSize = 7;
@@ -36,6 +37,10 @@ std::uint8_t Checksum(std::span<const std::uint8_t> bytes);
 Bytes EncodeFrame(std::uint8_t address, std::uint8_t command, std::uint8_t param, std::uint8_t element,
                   std::span<const std::uint8_t> data);
 
+// Where a complete frame with a correct checksum (of any command) begins in `bytes` at or
+// after `from`; nothing when none does.
+std::optional<std::size_t> FindCompleteFrame(std::span<const std::uint8_t> bytes, std::size_t from = 0);
+
 // Cuts request frames out of the bytes received from the line. Noise, torn frames and frames
 // with a wrong checksum are skipped until a frame that checks out begins; a torn frame whose
 // promised bytes never come gives way as soon as a complete frame stands behind it.
@@ -49,8 +54,6 @@ class RequestParser {
   void SkipOneByte();
   // Drops bytes before the next start byte and headers whose length cannot be right.
   void SkipToPlausibleHeader();
-  // Where a complete frame with a correct checksum begins at or after `from`.
-  std::optional<std::size_t> FindCompleteFrame(std::size_t from) const;
 
   Bytes buffer_;
 };

@@ -91,14 +91,29 @@ std::string Hex(const sim::Bytes& bytes) {
   return text;
 }
 
+std::string Counters(const sim::LineCounters& counters) {
+  std::string text;
+  for (const auto& [name, count] : {std::pair<const char*, long>{"framing", counters.framing},
+                                    {"parity", counters.parity},
+                                    {"overrun", counters.overrun},
+                                    {"break", counters.breaks}}) {
+    if (count > 0) text += std::string(" ") + name + " " + std::to_string(count);
+  }
+  return text;
+}
+
 void LogEvent(const sim::Event& event) {
-  const std::string port = "COM" + std::to_string(event.com);
+  // The port's own master's traffic is marked, so it stands apart from the program's.
+  const std::string port = "COM" + std::to_string(event.com) + (event.foreign ? " master" : "");
   switch (event.kind) {
     case sim::Event::Kind::kRequest:
       std::cerr << port << " request " << Hex(event.bytes) << std::endl;
       break;
     case sim::Event::Kind::kReplyDone:
       std::cerr << port << (event.bytes.empty() ? " no reply" : " reply   " + Hex(event.bytes)) << std::endl;
+      break;
+    case sim::Event::Kind::kLineErrors:
+      std::cerr << port << " errors" << Counters(event.counters) << std::endl;
       break;
     case sim::Event::Kind::kHungUp:
       std::cerr << port << " hung up" << std::endl;

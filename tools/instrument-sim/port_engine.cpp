@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "tools/instrument-sim/reply_plan.h"
-
 namespace sim {
 
 namespace {
@@ -24,7 +22,12 @@ constexpr std::chrono::milliseconds kDrainGrace{100};
 
 PortEngine::PortEngine(PortSetup setup, SimLine line, std::uint32_t seed, EventSink sink)
     : setup_(std::move(setup)), line_(std::move(line)), sink_(std::move(sink)), random_(seed) {
-  ScheduleNextNoise(Clock::now());
+  const Clock::time_point now = Clock::now();
+  ScheduleNextNoise(now);
+  if (setup_.master) nextMasterRequest_ = now + std::chrono::milliseconds(setup_.master->intervalMs);
+  if (setup_.space && setup_.space->breakEveryMs > 0) {
+    nextBreak_ = now + std::chrono::milliseconds(setup_.space->breakEveryMs);
+  }
 }
 
 void PortEngine::OnReadable(Clock::time_point now) {
@@ -53,11 +56,39 @@ void PortEngine::TakeRequests(Clock::time_point now) {
 
 void PortEngine::Answer(const Request& request, Clock::time_point now) {
   ++requests_;
-  sink_({setup_.com, Event::Kind::kRequest, request.frame});
-  const ReplyPlan plan = PlanReply(setup_, request, requests_, RandomBytes(setup_.noiseBefore));
+  sink_({setup_.com, Event::Kind::kRequest, request.frame, false, {}});
+  const Fate fate = NextFate(request.address);
+  const ReplyPlan plan = PlanReply(setup_, request, requests_, RandomBytes(setup_.noiseBefore), fate);
   // An instrument answers one request after the other; a request that comes in while it is
   // still answering waits.
   const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
+  const Clock::time_point end = Enqueue(plan, start, false);
+  if (plan.hangUp) {
+    Scheduled& hangUp = pending_.emplace_back();
+    hangUp.at = end;
+    hangUp.hangsUp = true;
+    hangUp.settled = end + kDrainSettle;
+    hangUp.latest = end + kDrainGrace;
+  }
+}
+
+void PortEngine::SendForeignRequest(const Request& request, Clock::time_point now) {
+  const Clock::time_point start = pending_.empty() ? now : std::max(now, pending_.back().at);
+  sink_({setup_.com, Event::Kind::kRequest, request.frame, true, {}});
+  // The request crosses the line first; the instruments react once it is in.
+  const ReplyPlan sent = PlanForeignRequest(setup_, request.frame);
+  for (const Emission& emission : sent.emissions) {
+    Scheduled& step = pending_.emplace_back();
+    step.at = start + emission.at;
+    step.bytes = emission.bytes;
+  }
+  const Clock::time_point answerStart = start + Schedule(request.frame, 0, setup_.paced, std::nullopt).back().at;
+  ReplyPlan plan = PlanReply(setup_, request, 0, RandomBytes(setup_.noiseBefore), NextFate(request.address));
+  plan.counters += sent.counters;
+  Enqueue(plan, answerStart, true);
+}
+
+Clock::time_point PortEngine::Enqueue(const ReplyPlan& plan, Clock::time_point start, bool foreign) {
   for (const Emission& emission : plan.emissions) {
     Scheduled& step = pending_.emplace_back();
     step.at = start + emission.at;
@@ -68,13 +99,17 @@ void PortEngine::Answer(const Request& request, Clock::time_point now) {
   last.at = end;
   last.endsReply = true;
   last.frame = plan.frame;
-  if (plan.hangUp) {
-    Scheduled& hangUp = pending_.emplace_back();
-    hangUp.at = end;
-    hangUp.hangsUp = true;
-    hangUp.settled = end + kDrainSettle;
-    hangUp.latest = end + kDrainGrace;
-  }
+  last.foreign = foreign;
+  last.counters = plan.counters;
+  return end;
+}
+
+Fate PortEngine::NextFate(std::uint8_t address) {
+  const auto instrument = setup_.instruments.find(address);
+  if (instrument == setup_.instruments.end() || !instrument->second.marginal) return {};
+  const Marginal& marginal = *instrument->second.marginal;
+  auto draws = marginalDraws_.try_emplace(address, marginal.seed).first;
+  return DrawFate(marginal, draws->second);
 }
 
 bool PortEngine::Ready(Scheduled& step, Clock::time_point now) {
@@ -90,12 +125,34 @@ void PortEngine::OnTime(Clock::time_point now) {
     Scheduled step = std::move(pending_.front());
     pending_.pop_front();
     Send(step.bytes);
-    if (step.endsReply) sink_({setup_.com, Event::Kind::kReplyDone, step.frame});
+    if (step.endsReply) {
+      sink_({setup_.com, Event::Kind::kReplyDone, step.frame, step.foreign, {}});
+      if (step.counters.Any()) sink_({setup_.com, Event::Kind::kLineErrors, {}, step.foreign, step.counters});
+    }
     if (step.hangsUp) HangUp();
   }
   if (IsOpen() && nextNoise_ && *nextNoise_ <= now) {
     Send(RandomBytes(1));
     ScheduleNextNoise(now);
+  }
+  if (IsOpen() && nextBreak_ && *nextBreak_ <= now) {
+    // A receiver on a line at space reads one zero byte, the break, each time the line falls.
+    Send(Bytes{0x00});
+    LineCounters counters;
+    counters.breaks = 1;
+    sink_({setup_.com, Event::Kind::kLineErrors, {}, false, counters});
+    nextBreak_ = now + std::chrono::milliseconds(setup_.space->breakEveryMs);
+  }
+  if (IsOpen() && nextMasterRequest_ && *nextMasterRequest_ <= now) {
+    const ForeignMaster& master = *setup_.master;
+    Request request;
+    request.address = master.addresses[masterTurn_++ % master.addresses.size()];
+    request.command = kReadParam;
+    request.param = master.param;
+    request.frame = EncodeFrame(request.address, request.command, request.param, 0, {});
+    SendForeignRequest(request, now);
+    // Never before this exchange is over, so a short interval never piles requests up.
+    nextMasterRequest_ = std::max(now + std::chrono::milliseconds(master.intervalMs), pending_.back().at);
   }
 }
 
@@ -104,13 +161,15 @@ std::optional<Clock::time_point> PortEngine::NextDeadline() const {
   std::optional<Clock::time_point> next = nextNoise_;
   auto consider = [&next](Clock::time_point at) { next = next ? std::min(*next, at) : at; };
   if (!pending_.empty()) consider(pending_.front().at);
+  if (nextBreak_) consider(*nextBreak_);
+  if (nextMasterRequest_) consider(*nextMasterRequest_);
   return next;
 }
 
 void PortEngine::HangUp() {
   if (!IsOpen()) return;
   // Reported first, so that whoever sees the line go finds the port marked as gone.
-  sink_({setup_.com, Event::Kind::kHungUp, {}});
+  sink_({setup_.com, Event::Kind::kHungUp, {}, false, {}});
   line_.Close();
   pending_.clear();
 }

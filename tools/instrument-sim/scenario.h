@@ -38,12 +38,36 @@ struct ReplyRule {
   // Override the port's timing for this reply.
   std::optional<int> delayMs;
   std::optional<Pause> pause;
+  // The baud rate the reply leaves at, in place of the port's; the far end reads at 9600.
+  std::optional<int> baud;
+};
+
+// A link that loses or spoils a share of the replies, the same ones for the same seed.
+struct Marginal {
+  int percent = 0;  // of the requests to the address whose reply is silent or corrupted
+  std::uint32_t seed = 1;
 };
 
 // Answers of one address: per parameter, and for any parameter without a rule of its own.
 struct Instrument {
   std::map<std::uint8_t, ReplyRule> byParam;
   std::optional<ReplyRule> anyParam;
+  std::optional<int> delayMs;  // reaction time of all its replies, in place of the port's (`twin delay`)
+  std::optional<Marginal> marginal;
+};
+
+// The simulator itself as a second master on the line: it sends read requests for
+// `addresses` in turn, one every `intervalMs`, and the port's instruments answer them.
+struct ForeignMaster {
+  std::vector<std::uint8_t> addresses;
+  std::uint8_t param = 0;
+  int intervalMs = 0;
+};
+
+// A line held at space (A and B swapped, no bias, a broken cable): every reply arrives as a
+// receiver reads the inverted line, and a lone zero byte (a break) comes every `breakEveryMs`.
+struct SpaceLine {
+  int breakEveryMs = 0;  // 0: no breaks of its own, only the garbled replies
 };
 
 struct PortSetup {
@@ -57,7 +81,12 @@ struct PortSetup {
   int hangUpAfter = 0;   // the port vanishes on this request (counted from 1); 0: never
   int hangUpBytes = 0;   // reply bytes still sent before it vanishes
   bool echo = false;     // every byte received goes back at once, before any reply (a two-wire line's echo)
+  int baud = 9600;       // the instruments' transmit speed; the far end reads at 9600
+  std::optional<ForeignMaster> master;
+  std::optional<SpaceLine> space;
   std::map<std::uint8_t, Instrument> instruments;
+  // A second instrument at an address of `instruments`: both answer every request there.
+  std::map<std::uint8_t, Instrument> twins;
 };
 
 struct Scenario {

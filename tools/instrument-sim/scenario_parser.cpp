@@ -105,6 +105,8 @@ class Words {
 };
 
 constexpr long kMaxMs = 600000;
+constexpr long kMinBaud = 300;
+constexpr long kMaxBaud = 230400;
 // The data of a reply frame: what the header and the checksum leave of a frame.
 constexpr std::size_t kMaxDataSize = kMaxFrameSize - kHeaderSize - 1;
 
@@ -159,21 +161,48 @@ bool TakeModifier(const std::string& word, Words& words, ReplyRule& rule) {
     rule.delayMs = static_cast<int>(words.Number("delay (ms)", 0, kMaxMs));
   } else if (word == "pause") {
     rule.pause = TakePause(words);
+  } else if (word == "speed") {
+    rule.baud = static_cast<int>(words.Number("speed (baud)", kMinBaud, kMaxBaud));
   } else {
     return false;
   }
   return true;
 }
 
+// "10%": a share from 0 to 100 percent.
+int TakePercent(Words& words) {
+  const std::string& word = words.Take("share (e.g. 10%)");
+  long value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end + 1 != word.data() + word.size() || *end != '%' || value < 0 || value > 100) {
+    throw SyntaxError("marginal takes a share from 0% to 100%, not \"" + word + "\"");
+  }
+  return static_cast<int>(value);
+}
+
+Marginal TakeMarginal(Words& words) {
+  Marginal marginal;
+  marginal.percent = TakePercent(words);
+  if (!words.AtEnd() && words.Peek() == "seed") {
+    words.Take("seed");
+    marginal.seed = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295L));
+  }
+  return marginal;
+}
+
 // address A, then clauses: param P | name T | date T | maker T | text T | data HEX.. |
-// error C | silent | raw HEX..; modifiers after a reply clause change that reply.
+// error C | silent | raw HEX..; modifiers after a reply clause change that reply. marginal
+// P% [seed N] spoils a share of the address's replies; twin [delay MS] begins the clauses of
+// a second instrument at the same address.
 void ParseAddress(Words& words, PortSetup& port) {
-  Instrument& instrument = port.instruments[words.Byte("address")];
+  const std::uint8_t address = words.Byte("address");
+  Instrument* instrument = &port.instruments[address];
+  bool inTwin = false;
   std::optional<std::uint8_t> param;
   ReplyRule* last = nullptr;
   auto store = [&](std::optional<std::uint8_t> key, ReplyRule rule) -> ReplyRule* {
-    if (!key) return &instrument.anyParam.emplace(std::move(rule));
-    return &(instrument.byParam[*key] = std::move(rule));
+    if (!key) return &instrument->anyParam.emplace(std::move(rule));
+    return &(instrument->byParam[*key] = std::move(rule));
   };
   if (words.AtEnd()) throw SyntaxError("address needs a reply, e.g. name ZRN101 or error 2");
   while (!words.AtEnd()) {
@@ -187,6 +216,19 @@ void ParseAddress(Words& words, PortSetup& port) {
       last = store(param, std::move(*rule));
     } else if (last && TakeModifier(word, words, *last)) {
       continue;
+    } else if (word == "twin" && !inTwin) {
+      inTwin = true;
+      instrument = &port.twins[address];
+      param.reset();
+      last = nullptr;
+      if (!words.AtEnd() && words.Peek() == "delay") {
+        words.Take("delay");
+        instrument->delayMs = static_cast<int>(words.Number("delay (ms)", 0, kMaxMs));
+      }
+    } else if (word == "marginal" && !inTwin) {
+      instrument->marginal = TakeMarginal(words);
+    } else if (word == "marginal") {
+      throw SyntaxError("marginal belongs to the first instrument, before twin");
     } else {
       throw SyntaxError("unknown word \"" + word + "\" in an address line");
     }
@@ -210,6 +252,46 @@ void ParseHangUp(Words& words, PortSetup& port) {
   if (words.AtEnd()) return;
   if (words.Take("bytes") != "bytes") throw SyntaxError("hangup takes after N [bytes K]");
   port.hangUpBytes = static_cast<int>(words.Number("byte count", 0, kMaxFrameSize));
+}
+
+// The addresses of a master line: "1,5,9".
+std::vector<std::uint8_t> TakeAddressList(Words& words) {
+  const std::string& list = words.Take("addresses (e.g. 1,5)");
+  std::vector<std::uint8_t> addresses;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string item = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    Words one({item});
+    addresses.push_back(one.Byte("address"));
+    if (comma == std::string::npos) return addresses;
+    from = comma + 1;
+  }
+}
+
+// master addresses A,B.. [param P] interval MS
+void ParseMaster(Words& words, PortSetup& port) {
+  constexpr const char* kForm = "master takes addresses A,B.. [param P] interval MS";
+  if (words.Take("addresses") != "addresses") throw SyntaxError(kForm);
+  ForeignMaster master;
+  master.addresses = TakeAddressList(words);
+  if (!words.AtEnd() && words.Peek() == "param") {
+    words.Take("param");
+    master.param = words.Byte("param");
+  }
+  if (words.Take("interval") != "interval") throw SyntaxError(kForm);
+  master.intervalMs = static_cast<int>(words.Number("interval (ms)", 1, kMaxMs));
+  port.master = std::move(master);
+}
+
+// space [interval MS]
+void ParseSpace(Words& words, PortSetup& port) {
+  SpaceLine space;
+  if (!words.AtEnd()) {
+    if (words.Take("interval") != "interval") throw SyntaxError("space takes [interval MS]");
+    space.breakEveryMs = static_cast<int>(words.Number("interval (ms)", 1, kMaxMs));
+  }
+  port.space = space;
 }
 
 void ParsePace(Words& words, PortSetup& port) {
@@ -252,6 +334,12 @@ bool ScenarioParser::AddLine(std::string_view line, const std::string& origin, i
       ParseHangUp(words, CurrentPort());
     } else if (directive == "echo") {
       CurrentPort().echo = true;
+    } else if (directive == "speed") {
+      CurrentPort().baud = static_cast<int>(words.Number("speed (baud)", kMinBaud, kMaxBaud));
+    } else if (directive == "master") {
+      ParseMaster(words, CurrentPort());
+    } else if (directive == "space") {
+      ParseSpace(words, CurrentPort());
     } else if (directive == "seed") {
       seed_ = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295L));
     } else {

@@ -104,6 +104,11 @@ void Simulator::HangUp(int com) {
   changed_.wait(lock, [&] { return ordersCarriedOut_ >= order; });
 }
 
+LineCounters Simulator::LineErrors(int com) const {
+  std::lock_guard lock(mutex_);
+  return RecordOf(com).lineErrors;
+}
+
 bool Simulator::IsHungUp(int com) const {
   std::lock_guard lock(mutex_);
   return RecordOf(com).hungUp;
@@ -114,11 +119,15 @@ void Simulator::Record(const Event& event) {
     std::lock_guard lock(mutex_);
     PortRecord& record = records_[event.com];
     switch (event.kind) {
+      // The port's own master is no request of the program's: it waits for no answer.
       case Event::Kind::kRequest:
-        record.requests.push_back(event.bytes);
+        if (!event.foreign) record.requests.push_back(event.bytes);
         break;
       case Event::Kind::kReplyDone:
-        ++record.answered;
+        if (!event.foreign) ++record.answered;
+        break;
+      case Event::Kind::kLineErrors:
+        record.lineErrors += event.counters;
         break;
       case Event::Kind::kHungUp:
         record.hungUp = true;

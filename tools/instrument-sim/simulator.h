@@ -38,6 +38,9 @@ class Simulator {
   // Waits until every request received so far is fully answered (or the port is gone), so
   // nothing more is on its way to the program; false if `timeout` passed first.
   bool WaitUntilAnswered(int com, std::chrono::milliseconds timeout) const;
+  // Receive errors that the port's line has caused at the far end so far (a line at space,
+  // another speed, instruments in contention); a pseudo-terminal cannot show them itself.
+  LineCounters LineErrors(int com) const;
   // The device vanishes now; returns once it has.
   void HangUp(int com);
   bool IsHungUp(int com) const;
@@ -47,6 +50,7 @@ class Simulator {
     std::string path;
     std::vector<Bytes> requests;
     std::size_t answered = 0;
+    LineCounters lineErrors;
     bool hungUp = false;
   };
 

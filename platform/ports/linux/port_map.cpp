@@ -107,9 +107,9 @@ std::vector<std::string> DescribePortMap(const PortMap& map) {
   return lines;
 }
 
-std::optional<std::string> AdviceForEmptyMap(const PortMap& map, const std::string& programName) {
+std::optional<std::string> AdviceForEmptyMap(const PortMap& map) {
   if (!map.discovered || !map.devices.empty()) return std::nullopt;
-  return programName + ": no serial port found (" + map.origin + ": " + map.emptyReason +
+  return "no serial port found (" + map.origin + ": " + map.emptyReason +
          "); plug in an adapter, or name a device with INSTRUMENT_SEARCH_PORTS=\"COM1=/dev/ttyUSB0\"";
 }
 

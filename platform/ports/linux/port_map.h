@@ -49,9 +49,8 @@ PortMap BuildPortMap(const std::optional<std::string_view>& setting, const std::
 // line saying why it is empty.
 std::vector<std::string> DescribePortMap(const PortMap& map);
 
-// The line that tells a user why a search will find no port, when discovery found none,
-// starting with `programName` and a colon. A setting that names no port is the user's own
-// choice and gets no advice.
-std::optional<std::string> AdviceForEmptyMap(const PortMap& map, const std::string& programName);
+// The sentence that tells a user why a search will find no port, when discovery found none. A
+// setting that names no port is the user's own choice and gets no advice.
+std::optional<std::string> AdviceForEmptyMap(const PortMap& map);
 
 }  // namespace serial

@@ -50,13 +50,13 @@ const fake_sysfs::UsbAdapter kFtdi{
 
 // The lines of the two adapters the tests are about, as a user reads them.
 const std::string kCh340Unbound =
-    "instrument-scan: USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: no driver is bound to it, "
+    "USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: no driver is bound to it, "
     "though the kernel's ch341 driver is loaded and would take it; ";
 const std::string kBrlttyFix =
     " and takes adapters like this one away from their serial driver: remove it with \"sudo apt remove brltty\", "
     "or keep it and ";
 const std::string kCp2102NotLoaded =
-    "instrument-scan: USB adapter 10c4:ea60 [CP2102 USB to UART Bridge Controller, serial 0001] at USB 3-2 has no "
+    "USB adapter 10c4:ea60 [CP2102 USB to UART Bridge Controller, serial 0001] at USB 3-2 has no "
     "port: its driver, the kernel module cp210x, is not loaded; load it with \"sudo modprobe cp210x\"";
 
 class MissingPortsTest : public ::testing::Test {
@@ -115,7 +115,7 @@ class MissingPortsTest : public ::testing::Test {
     return map;
   }
   std::vector<std::string> Explain(const serial::PortMap& map = Discovered()) {
-    return serial::ExplainMissingPorts(map, "instrument-scan", roots_, kOtherUser);
+    return serial::ExplainMissingPorts(map, roots_, kOtherUser);
   }
 
   fs::path root_;
@@ -180,7 +180,7 @@ TEST_F(MissingPortsTest, EachAdapterWithoutAPortGetsItsCause) {
       {.name = "its driver module is not loaded", .adapter = kCp2102, .lines = {kCp2102NotLoaded}},
       {.name = "a program claimed it through usbfs",
        .adapter = claimed,
-       .lines = {"instrument-scan: USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: a program has "
+       .lines = {"USB adapter 1a86:7523 [USB Serial] at USB 1-1.4 has no port: a program has "
                  "claimed it through usbfs, though the kernel's ch341 driver is loaded and would take it; unplug it "
                  "and plug it in again (\"sudo dmesg\" tells why a driver let it go)"}},
       {.name = "no serial driver would take it (a keyboard)", .adapter = keyboard, .lines = {}},
@@ -210,10 +210,10 @@ TEST_F(MissingPortsTest, ANodeTheUserMayNotOpenIsNamedWhenTheMapIsShort) {
 
   fake_sysfs::AddUsbAdapter(roots_.sysfsRoot, kCp2102);
   EXPECT_THAT(Explain(withTheFtdi),
-              ElementsAre(kCp2102NotLoaded,
-                          "instrument-scan: USB adapter 0403:6001 [FT232R USB UART] at USB 1-1.2: " + node.string() +
-                              ": permission denied; " + serial::PermissionAdvice(serial::ExamineNode(node.string()))));
-  EXPECT_THAT(serial::ExplainMissingPorts(withTheFtdi, "instrument-scan", roots_, {.uid = 0, .groups = {0}}),
+              ElementsAre(kCp2102NotLoaded, "USB adapter 0403:6001 [FT232R USB UART] at USB 1-1.2: " + node.string() +
+                                                ": permission denied; " +
+                                                serial::PermissionAdvice(serial::ExamineNode(node.string()))));
+  EXPECT_THAT(serial::ExplainMissingPorts(withTheFtdi, roots_, {.uid = 0, .groups = {0}}),
               ElementsAre(kCp2102NotLoaded));
   EXPECT_THAT(Explain(serial::ParsePortSetting("COM1=/dev/ttyUSB0")), IsEmpty());
 }

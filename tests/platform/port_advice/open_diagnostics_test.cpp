@@ -15,6 +15,7 @@
 
 #include "platform/port_advice/modem_manager_advice.h"
 #include "platform/port_advice/running_programs.h"
+#include "platform/text/stderr_messages.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ const ExplanationCase kCases[] = {
 TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
   for (const ExplanationCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        serial::ExplainOpenFailure("instrument-search", 3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice,
-                                   serial::Mapping::kDiscovered);
+    const std::string text = serial::ExplainOpenFailure(3, "/dev/ttyUSB1", Failure(c.failure, c.error), kDialoutDevice,
+                                                        serial::Mapping::kDiscovered);
     if (c.mentions.empty()) {
       EXPECT_THAT(text, IsEmpty());
     }
@@ -70,9 +70,8 @@ TEST(OpenDiagnostics, ExplainsOnlyWhatTheUserCanFix) {
 TEST(OpenDiagnostics, BusyPortNamesWhatShowsTheHold) {
   serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
   held.heldBy = "its lock file /run/lock/LCK..ttyUSB1 names process 4242";
-  EXPECT_EQ(serial::ExplainOpenFailure("instrument-search", 3, "/dev/ttyUSB1", held, kDialoutDevice,
-                                       serial::Mapping::kDiscovered),
-            "instrument-search: COM3 (/dev/ttyUSB1) is held by another program (its lock file "
+  EXPECT_EQ(serial::ExplainOpenFailure(3, "/dev/ttyUSB1", held, kDialoutDevice, serial::Mapping::kDiscovered),
+            "COM3 (/dev/ttyUSB1) is held by another program (its lock file "
             "/run/lock/LCK..ttyUSB1 names process 4242); close that program, then search again");
 }
 
@@ -121,10 +120,9 @@ const PermissionCase kPermissions[] = {
 TEST(OpenDiagnostics, PermissionAdviceFitsTheDevicesOwnerGroupAndMode) {
   for (const PermissionCase& c : kPermissions) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        serial::ExplainOpenFailure("instrument-search", 1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES),
-                                   c.node, serial::Mapping::kDiscovered);
-    EXPECT_THAT(text, HasSubstr("instrument-search: COM1 (/dev/ttyUSB0): permission denied; "));
+    const std::string text = serial::ExplainOpenFailure(1, "/dev/ttyUSB0", Failure(OpenFailure::kDenied, EACCES),
+                                                        c.node, serial::Mapping::kDiscovered);
+    EXPECT_THAT(text, HasSubstr("COM1 (/dev/ttyUSB0): permission denied; "));
     for (const std::string& mention : c.mentions) EXPECT_THAT(text, HasSubstr(mention));
     EXPECT_EQ(text.find("usermod -aG") != std::string::npos, c.advisesJoining) << text;
   }
@@ -178,13 +176,13 @@ const NamedEntryCase kNamedEntries[] = {
 TEST(OpenDiagnostics, EntryTheUserNamedSaysWhyItIsNoPort) {
   for (const NamedEntryCase& c : kNamedEntries) {
     SCOPED_TRACE(c.name);
-    const std::string text = serial::ExplainOpenFailure(
-        "instrument-search", 2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kNamedByUser);
-    EXPECT_THAT(text, HasSubstr("instrument-search: COM2 (/tmp/port) "));
+    const std::string text =
+        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kNamedByUser);
+    EXPECT_THAT(text, HasSubstr("COM2 (/tmp/port) "));
     EXPECT_THAT(text, HasSubstr(c.says));
-    EXPECT_THAT(serial::ExplainOpenFailure("instrument-search", 2, "/tmp/port", Failure(c.failure, c.error), c.node,
-                                           serial::Mapping::kDiscovered),
-                IsEmpty());
+    EXPECT_THAT(
+        serial::ExplainOpenFailure(2, "/tmp/port", Failure(c.failure, c.error), c.node, serial::Mapping::kDiscovered),
+        IsEmpty());
   }
 }
 
@@ -204,34 +202,32 @@ TEST(OpenDiagnostics, ExplanationNamesTheProgramThePortAndWhereToCorrectIt) {
        .failure = OpenFailure::kAbsent,
        .error = ENOENT,
        .mapping = serial::Mapping::kNamedOnCommandLine,
-       .expected =
-           "instrument-scan: /dev/ttyUSB9 cannot be opened: there is no such device (No such file or directory)"},
+       .expected = "/dev/ttyUSB9 cannot be opened: there is no such device (No such file or directory)"},
       {.name = "a mapped path given on the command line",
        .com = 4,
        .failure = OpenFailure::kAbsent,
        .error = ENOENT,
        .mapping = serial::Mapping::kNamedOnCommandLine,
-       .expected = "instrument-scan: COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
+       .expected = "COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
                    "directory)"},
       {.name = "an entry of the setting",
        .com = 4,
        .failure = OpenFailure::kAbsent,
        .error = ENOENT,
        .mapping = serial::Mapping::kNamedByUser,
-       .expected = "instrument-scan: COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
+       .expected = "COM4 (/dev/ttyUSB9) cannot be opened: there is no such device (No such file or "
                    "directory); check INSTRUMENT_SEARCH_PORTS"},
       {.name = "a busy path",
        .com = std::nullopt,
        .failure = OpenFailure::kBusy,
        .error = EWOULDBLOCK,
        .mapping = serial::Mapping::kNamedOnCommandLine,
-       .expected = "instrument-scan: /dev/ttyUSB9 is held by another program (Resource temporarily unavailable); close "
+       .expected = "/dev/ttyUSB9 is held by another program (Resource temporarily unavailable); close "
                    "that program, then search again"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", c.com, "/dev/ttyUSB9", Failure(c.failure, c.error),
-                                         kDialoutDevice, c.mapping),
+    EXPECT_EQ(serial::ExplainOpenFailure(c.com, "/dev/ttyUSB9", Failure(c.failure, c.error), kDialoutDevice, c.mapping),
               c.expected);
   }
 }
@@ -241,7 +237,7 @@ TEST(OpenDiagnostics, ExplanationNamesTheProgramThePortAndWhereToCorrectIt) {
 struct RefusalCase {
   const char* name;
   serial::OpenedTerminal failure;
-  std::string expected;  // after "instrument-scan: COM1 (/dev/x) "
+  std::string expected;  // after "COM1 (/dev/x) "
 };
 
 serial::OpenedTerminal NotSerial(serial::SpecialTerminal special) {
@@ -284,13 +280,15 @@ const RefusalCase kRefusals[] = {
 };
 
 // These are said wherever the path came from: discovery never yields them, and a user who
-// named one needs to know why nothing was searched.
+// named one needs to know why nothing was searched. A stale mark names the program to run as
+// root by the name it was given at start-up.
 TEST(OpenDiagnostics, TerminalThatIsNoPortOrCarriesAStaleMarkIsExplainedWhereverItCameFrom) {
+  messages::SetProgramName("/usr/bin/instrument-scan");
   for (const RefusalCase& c : kRefusals) {
     SCOPED_TRACE(c.name);
     for (const serial::Mapping mapping : {serial::Mapping::kDiscovered, serial::Mapping::kNamedOnCommandLine}) {
-      EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", 1, "/dev/x", c.failure, kDialoutDevice, mapping),
-                "instrument-scan: COM1 (/dev/x) " + c.expected);
+      EXPECT_EQ(serial::ExplainOpenFailure(1, "/dev/x", c.failure, kDialoutDevice, mapping),
+                "COM1 (/dev/x) " + c.expected);
     }
   }
 }
@@ -332,10 +330,9 @@ TEST(OpenDiagnostics, ABusyPortNamesModemManagerWhereItRuns) {
     SCOPED_TRACE(c.name);
     serial::OpenedTerminal held = Failure(c.failure, EBUSY);
     held.holdersUnseen = true;
-    EXPECT_THAT(
-        serial::ExplainOpenFailure("instrument-scan", 2, "/dev/ttyUSB1", held, kDialoutDevice,
-                                   serial::Mapping::kDiscovered, c.usb, serial::ModemManagerMayHold(held, c.procRoot)),
-        ::testing::EndsWith(c.ends));
+    EXPECT_THAT(serial::ExplainOpenFailure(2, "/dev/ttyUSB1", held, kDialoutDevice, serial::Mapping::kDiscovered, c.usb,
+                                           serial::ModemManagerMayHold(held, c.procRoot)),
+                ::testing::EndsWith(c.ends));
   }
   std::filesystem::remove_all(proc);
 }
@@ -345,10 +342,10 @@ TEST(OpenDiagnostics, ABusyPortNamesModemManagerWhereItRuns) {
 TEST(OpenDiagnostics, ControlCharactersOfThePathAndTheHolderAreEscaped) {
   serial::OpenedTerminal held = Failure(OpenFailure::kBusy, EBUSY);
   held.heldBy = "\x1b]0;evil\x07, PID 4242";
-  EXPECT_EQ(serial::ExplainOpenFailure("instrument-scan", 2, "/dev/\x1b[2Jx\\y", held, kDialoutDevice,
-                                       serial::Mapping::kNamedOnCommandLine),
-            "instrument-scan: COM2 (/dev/\\x1B[2Jx\\\\y) is held by another program (\\x1B]0;evil\\x07, PID 4242); "
-            "close that program, then search again");
+  EXPECT_EQ(
+      serial::ExplainOpenFailure(2, "/dev/\x1b[2Jx\\y", held, kDialoutDevice, serial::Mapping::kNamedOnCommandLine),
+      "COM2 (/dev/\\x1B[2Jx\\\\y) is held by another program (\\x1B]0;evil\\x07, PID 4242); "
+      "close that program, then search again");
   EXPECT_EQ(serial::DeviceName(std::nullopt, "/dev/a\x07"), "/dev/a\\x07");
 }
 
@@ -373,8 +370,8 @@ TEST(OpenDiagnostics, AUsbDeviceIsNamedWithItsAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(serial::DeviceName(c.com, "/dev/ttyUSB1", c.usb), c.device);
-    EXPECT_THAT(serial::ExplainOpenFailure("instrument-scan", c.com, "/dev/ttyUSB1", held, kDialoutDevice,
-                                           serial::Mapping::kDiscovered, c.usb),
-                ::testing::StartsWith("instrument-scan: " + c.device + " is held by another program"));
+    EXPECT_THAT(
+        serial::ExplainOpenFailure(c.com, "/dev/ttyUSB1", held, kDialoutDevice, serial::Mapping::kDiscovered, c.usb),
+        ::testing::StartsWith("" + c.device + " is held by another program"));
   }
 }

@@ -172,17 +172,16 @@ TEST(SysfsDiscovery, MissingSysfsGivesAnEmptyMapThatSaysWhere) {
 
 // Only an empty discovery is explained: a setting naming no port is the user's own choice.
 TEST(SysfsDiscovery, EmptyDiscoveryAdvisesTheUser) {
-  const auto advice =
-      serial::AdviceForEmptyMap(serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev"), "instrument-scan");
+  const auto advice = serial::AdviceForEmptyMap(serial::DiscoverPorts("/nonexistent-root", "/nonexistent-root/dev"));
   ASSERT_TRUE(advice.has_value());
-  EXPECT_EQ(advice->rfind("instrument-scan: no serial port found", 0), 0u) << *advice;
+  EXPECT_EQ(advice->rfind("no serial port found", 0), 0u) << *advice;
   EXPECT_NE(advice->find("INSTRUMENT_SEARCH_PORTS="), std::string::npos);
 
-  EXPECT_FALSE(serial::AdviceForEmptyMap(serial::ParsePortSetting(""), "instrument-scan").has_value());
+  EXPECT_FALSE(serial::AdviceForEmptyMap(serial::ParsePortSetting("")).has_value());
   serial::PortMap found;
   found.discovered = true;
   found.devices[1] = "/dev/ttyUSB0";
-  EXPECT_FALSE(serial::AdviceForEmptyMap(found, "instrument-scan").has_value());
+  EXPECT_FALSE(serial::AdviceForEmptyMap(found).has_value());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "platform/posix_serial/posix_backend.h"
 #include "platform/serial/winserial.h"
+#include "platform/text/stderr_messages.h"
 
 namespace serial_test {
 
@@ -93,10 +94,12 @@ class PtyLine {
 };
 
 // COM1 mapped onto a fresh pseudo-terminal, served by a POSIX backend that looks for other
-// programs' UUCP lock files in a directory of the test's own, never in the machine's.
+// programs' UUCP lock files in a directory of the test's own, never in the machine's; its lines
+// on standard error in the window's name, as the window gives it at start-up.
 class PtyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    messages::SetProgramName("instrument-search");
     std::string pattern = ::testing::TempDir() + "/serial-locks-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     lockDir_ = pattern;
