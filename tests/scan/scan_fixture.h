@@ -9,7 +9,7 @@
 
 #include "platform/text/codepage1251.h"
 #include "scan/port_scan.h"
-#include "tests/integration/simulated_ports.h"
+#include "tests/support/simulated_ports.h"
 
 namespace scan_test {
 
