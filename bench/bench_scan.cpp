@@ -28,9 +28,9 @@ namespace {
 
 constexpr int kPorts = 8;
 constexpr int kAddresses = 256;
-constexpr int kReplyBytes = 14;  // each identity reply carries six data bytes
+constexpr int kReplyBytes = 14;             // each identity reply carries six data bytes
 constexpr int kExchangesPerInstrument = 4;  // name, date and maker, and the name once more at the end
-constexpr int kListenMs = 300;               // each port is listened to first (--listen's default)
+constexpr int kListenMs = 300;              // each port is listened to first (--listen's default)
 constexpr double kWindowSecondsPerPort = 77.1;
 
 // Instruments at a few addresses of each port, answering name, date and maker `reactionMs`
@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
   constexpr int kInstrumentsPerPort = 4;
   std::printf(
       "instrument-scan, %d ports x %d addresses, %d instruments a port (4 exchanges each, %d-byte replies\n"
-      "paced at %.3f ms a byte) after %d ms of listening; a thread per port. Window: %d x %.1f s = %.1f s. Instruments that react\n"
-      "later than --timeout answer late and are asked again with a 200 ms read; their row's floor is\n"
-      "the same as if they were quick, so its excess is what the late answers cost.\n\n",
+      "paced at %.3f ms a byte) after %d ms of listening; a thread per port. Window: %d x %.1f s = %.1f s.\n"
+      "Instruments that react later than --timeout answer late and are asked again with a 200 ms read;\n"
+      "their row's floor is the same as if they were quick, so its excess is what the late answers cost.\n\n",
       kPorts, kAddresses, kInstrumentsPerPort, kReplyBytes,
       std::chrono::duration<double, std::milli>(sim::kByteTime).count(), kListenMs, kPorts, kWindowSecondsPerPort,
       kPorts * kWindowSecondsPerPort);

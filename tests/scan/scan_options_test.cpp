@@ -110,6 +110,21 @@ TEST(ScanOptionsTest, GoodCommandLinesSetTheOptions) {
   }
 }
 
+// Listening before a scan, --force, and listening only.
+TEST(ScanOptionsTest, ListeningOptionsAndTheirDefaults) {
+  const ScanOptions defaults = std::get<ScanOptions>(Parse({}));
+  EXPECT_EQ(defaults.listenMs, 300);
+  EXPECT_FALSE(defaults.force);
+  EXPECT_FALSE(defaults.monitor);
+  EXPECT_EQ(defaults.durationSeconds, 0);
+  const ScanOptions given =
+      std::get<ScanOptions>(Parse({"--listen", "0", "--force", "--monitor", "--duration", "30", "--format", "json"}));
+  EXPECT_EQ(given.listenMs, 0);
+  EXPECT_TRUE(given.force);
+  EXPECT_TRUE(given.monitor);
+  EXPECT_EQ(given.durationSeconds, 30);
+}
+
 TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
   struct Case {
     std::vector<std::string> args;
@@ -128,6 +143,9 @@ TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
       {{"--format", "JSON"}, "instrument-scan: --format: expected table, json or csv, got 'JSON'\n"},
       {{"-f"}, "instrument-scan: --format: expected table, json or csv, got nothing\n"},
       {{"--echo", "yes"}, "instrument-scan: --echo: expected auto, on or off, got 'yes'\n"},
+      {{"--listen", "-1"}, "instrument-scan: --listen: expected milliseconds from 0 to 60000, got '-1'\n"},
+      {{"--duration", "604801"}, "instrument-scan: --duration: expected seconds from 0 to 604800, got '604801'\n"},
+      {{"--monitor", "--format", "csv"}, "instrument-scan: --monitor writes a table or JSON lines, not csv\n"},
       {{"--port", "ttyUSB0"},
        "instrument-scan: --port: expected COM1 to COM8 or a device path such as /dev/ttyUSB0, got 'ttyUSB0'\n"},
       {{"--port", "COM9"},

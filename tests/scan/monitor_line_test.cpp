@@ -1,0 +1,71 @@
+// --monitor on a line where the simulator plays a second master: every frame heard, paired into
+// requests and replies, and nothing sent.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scan/monitor.h"
+#include "scan/system_ports.h"
+#include "tests/scan/scan_fixture.h"
+
+namespace {
+
+using MonitorLineTest = scan_test::ScanFixture;
+using Json = nlohmann::json;
+
+std::vector<Json> JsonLines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+TEST_F(MonitorLineTest, HearsTheOtherMastersExchangesAndSendsNothing) {
+  ASSERT_TRUE(Simulate("port 1\nmaster addresses 1,6 interval 100\naddress 1 name ZRN101\n"));
+  scan::ScanOptions options;
+  options.format = scan::OutputFormat::kJson;
+  scan::ScanControl control;
+  const auto start = std::chrono::steady_clock::now();
+  scan::MonitorOutput output(options.format, start);
+  scan::PortReport report;
+  ::testing::internal::CaptureStdout();
+  scan::WithSystemPort(
+      TargetsOf({1}).front(), report, options, control,
+      [&](scan::PortIo& io, const std::string&, const std::function<serial::LineCounters()>& counters) {
+        scan::MonitorOpenPort(io, "COM1", control.stop, start + std::chrono::milliseconds(900), output, counters);
+      });
+  const std::vector<Json> lines = JsonLines(::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(report.status, scan::PortStatus::kSearched) << report.reason;
+  EXPECT_EQ(simulator_->Requests(1).size(), 0u) << "the monitor sent nothing";
+
+  ASSERT_GE(lines.size(), 4u);
+  int requests1 = 0, replies1 = 0, requests6 = 0;
+  long long previousMs = -1;
+  for (const Json& line : lines) {
+    ASSERT_EQ(line["port"], "COM1");
+    if (line["kind"] != "frame") continue;
+    EXPECT_GE(line["ms"].get<long long>(), previousMs) << "in the order heard";
+    previousMs = line["ms"];
+    const int address = line["address"];
+    if (line["direction"] == "request") (address == 1 ? requests1 : requests6)++;
+    if (line["direction"] == "reply") {
+      EXPECT_EQ(address, 1);
+      EXPECT_EQ(line["text"], "ZRN101") << "the reply's data as sent" << line.dump();
+      ++replies1;
+    }
+  }
+  EXPECT_GE(requests1, 2);
+  // The listening may end between the last request and its reply.
+  EXPECT_LE(replies1, requests1);
+  EXPECT_GE(replies1, requests1 - 1);
+  EXPECT_GE(requests6, 2) << "an unanswered request is still a request";
+  EXPECT_EQ(lines.back()["kind"], "counters");
+  EXPECT_EQ(lines.back()["byte_runs"], 0);
+}
+
+}  // namespace
