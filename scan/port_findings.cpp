@@ -179,11 +179,13 @@ std::optional<Finding> BadFrames(const LineEvidence& evidence) {
 Finding Late(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs) {
   const long long covering =
       std::min(kLongestTimeoutMs, std::max<long long>(timeoutMs, evidence.latestLateMs) / 10 * 10 + 10);
+  const bool one = lateAnswers.size() == 1;
   return {.code = "late",
           .kind = FindingKind::kNote,
-          .text = (lateAnswers.size() == 1 ? "the instrument at " : "the instruments at ") + AtAddresses(lateAnswers) +
-                  " answered after their read had ended and were asked again; --timeout " + std::to_string(covering) +
-                  " would cover them",
+          .text = std::string(one ? "the instrument at " : "the instruments at ") + AtAddresses(lateAnswers) +
+                  (one ? " answered after its read had ended and was asked again; --timeout "
+                       : " answered after their reads had ended and were asked again; --timeout ") +
+                  std::to_string(covering) + (one ? " would cover it" : " would cover them"),
           .evidence = {{"addresses", lateAnswers}, {"timeout_ms", covering}}};
 }
 
