@@ -7,6 +7,7 @@
 #include "protocol/identity_rules.h"
 #include "protocol/line_settings.h"
 #include "protocol/result_text.h"
+#include "scan/link_quality.h"
 
 namespace scan {
 
@@ -49,11 +50,13 @@ SweepEnd AddressSweep::Run() {
   }
   // A reply still on its way after the last address is a late answer like any other, or a
   // second instrument's reply to the last name asked again.
-  if (AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers()) AskLateAgain(line_.TakeNewLateAnswers());
+  const bool swept = AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers() &&
+                     AskLateAgain(line_.TakeNewLateAnswers());
   // The held address's reads were made as if the line echoed: anything but silence followed the copy.
   line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
   if (!CutShort()) SettleHeld();
   report_.lateAnswers.assign(line_.LateAnswers().begin(), line_.LateAnswers().end());
+  if (swept && !CutShort() && options_.quality > 0) MeasureQuality(end);
   return end;
 }
 
@@ -74,7 +77,8 @@ bool AddressSweep::AskEveryAddress(SweepEnd& end) {
     std::vector<int> late = line_.TakeNewLateAnswers();
     noise.Add(address, identity.result == LINK_BAD_FRAME && late.empty() && line_.NeverQuiet());
     if (noise.Reached()) {
-      end = {true, noise.Addresses()};
+      end.noisy = true;
+      end.noiseAddresses = noise.Addresses();
       DropResults(end.noiseAddresses);  // what the noise made of them is no instrument's
       return false;
     }
@@ -131,15 +135,44 @@ bool AddressSweep::AskNamesAgain() {
   const std::vector<FoundInstrument> found = report_.instruments;
   for (const FoundInstrument& instrument : found) {
     if (control_.stop.load()) return false;
-    line_.BeginAddress(std::chrono::milliseconds(options_.timeoutMs));
-    const int result = line_.ReadParameter(instrument.address, PARAM_NAME);
+    AskName(instrument, std::chrono::milliseconds(options_.timeoutMs));
     if (CutShort()) return false;
-    if (result != LINK_OK) continue;
-    CString name;
-    NameFromReply(line_.ReplyFrame(), line_.ReplyLength(), name);
-    if (TextOf(name) != instrument.name) line_.NoteOtherName(instrument.address, TextOf(name));
   }
   return true;
+}
+
+// One ask for the name of an instrument found; a sound reply with another name is noted.
+int AddressSweep::AskName(const FoundInstrument& instrument, std::chrono::milliseconds firstByteWait) {
+  line_.BeginAddress(firstByteWait);
+  const int result = line_.ReadParameter(instrument.address, PARAM_NAME);
+  if (result != LINK_OK || CutShort()) return result;
+  CString name;
+  NameFromReply(line_.ReplyFrame(), line_.ReplyLength(), name);
+  if (TextOf(name) != instrument.name) line_.NoteOtherName(instrument.address, TextOf(name));
+  return result;
+}
+
+// Each instrument found is asked for its name options_.quality times more, each ask with at
+// least the window's whole read, so a slow instrument counts as answered and its times show
+// it; another name in a sound reply is noted as AskNamesAgain notes it. A reply to one of them
+// that comes too late for its read is no late answer of the sweep's. An instrument whose asks a fault or a stop cut short gets no quality.
+void AddressSweep::MeasureQuality(SweepEnd& end) {
+  end.beforeQuality = line_.Evidence();
+  const auto wait =
+      std::max(std::chrono::milliseconds(options_.timeoutMs), std::chrono::milliseconds(LINK_READ_TOTAL_MS));
+  for (FoundInstrument& instrument : report_.instruments) {
+    QualityTally tally;
+    for (int ask = 0; ask < options_.quality; ++ask) {
+      if (control_.stop.load()) return;
+      const int result = AskName(instrument, wait);
+      if (CutShort()) return;
+      const std::optional<PortLine::ReplyTimes> times = line_.LatestReplyTimes();
+      tally.Add(result, times.has_value(), times ? times->firstByte : std::chrono::microseconds(0),
+                times ? times->lastByte : std::chrono::microseconds(0));
+    }
+    instrument.quality = tally.Result();
+    control_.gathered.Show(report_);
+  }
 }
 
 // The window's identification, asked again while the address stays silent.

@@ -8,7 +8,8 @@
 // address the line is read as long as a reply to it may still begin, so the last addresses'
 // late answers are not lost. A line that carries only data that is no frame (another device,
 // another speed) is given up after kNoiseLimit addresses in a row, keeping what was found
-// before. While the line has not shown whether it echoes, the address it holds
+// before. With --quality, each instrument found is then asked for its name that many times
+// more, and its report carries how its link did (FoundInstrument::quality). While the line has not shown whether it echoes, the address it holds
 // (PortLine::Holds) keeps its result back: the result stands once the line proves to echo, or
 // when it cannot be told; on a plain line the address is asked again.
 #pragma once
@@ -32,6 +33,9 @@ inline constexpr int kNoiseLimit = 16;
 struct SweepEnd {
   bool noisy = false;               // kNoiseLimit addresses in a row read data that is no frame
   std::vector<int> noiseAddresses;  // those addresses, when noisy
+  // With --quality: what the line had seen before its asks, whose failures --min-quality judges
+  // (the poor-link finding) and no rule of failed frames.
+  std::optional<LineEvidence> beforeQuality;
 };
 
 class AddressSweep {
@@ -61,6 +65,8 @@ class AddressSweep {
   void SettleHeld();
   bool AskLateAgain(std::vector<int> late);
   bool AskNamesAgain();
+  void MeasureQuality(SweepEnd& end);
+  int AskName(const FoundInstrument& instrument, std::chrono::milliseconds firstByteWait);
   Identity Ask(int address, std::chrono::milliseconds firstByteWait);
   bool CutShort() const;
   void Record(int address, const Identity& identity);

@@ -66,6 +66,10 @@ class FrameReader {
   void DropEcho(int count);
 
   int Count() const { return count_; }
+  // When the bytes now in the buffer began to come, and when the latest of them came; both are
+  // the read's start while it holds none.
+  Clock::time_point FirstByteAt() const { return firstByte_; }
+  Clock::time_point LatestByteAt() const { return latestByte_; }
   // For kHungUp and kFailed: the port's fault.
   const IoFault& Fault() const { return fault_; }
 

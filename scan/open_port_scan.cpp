@@ -20,6 +20,17 @@ std::string EchoUndecidedWarning(const std::string& portName, int address) {
       "also send as its reply, so no instrument is reported there; name the mode with --echo on or --echo off");
 }
 
+// What the port's findings rest on: everything the line saw, but the frames that failed in the
+// --quality asks, which --min-quality alone judges.
+LineEvidence FindingEvidence(const PortLine& line, const SweepEnd& end) {
+  LineEvidence evidence = line.Evidence();
+  if (end.beforeQuality) {
+    evidence.badFrames = end.beforeQuality->badFrames;
+    evidence.junkAddresses = end.beforeQuality->junkAddresses;
+  }
+  return evidence;
+}
+
 }  // namespace
 
 void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, const ScanOptions& options,
@@ -34,7 +45,8 @@ void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, c
   // A line given up as noisy or left to another master showed enough; a sweep cut short by a
   // fault or a stop did not.
   if (end.noisy || line.Yielded() || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
-    report.findings = PortFindings(line.Evidence(), report.lateAnswers, options.timeoutMs, report.instruments);
+    report.findings =
+        PortFindings(FindingEvidence(line, end), report.lateAnswers, options.timeoutMs, report.instruments, options.minQuality);
   }
   if (line.Yielded()) {
     SetOutcome(report, InUse(portName, line.Evidence().polled, report.addressesDone, total));

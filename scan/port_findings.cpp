@@ -206,10 +206,39 @@ Finding AnotherMaster(const LineEvidence& evidence) {
           .evidence = {{"addresses", addresses}, {"polls", polls}, {"frames", evidence.foreignFrames}}};
 }
 
+// "address 5 answered 9 of 10 asks (90%)" for each instrument whose link answered less than
+// `minQuality` percent of its --quality asks.
+std::optional<Finding> PoorLinks(const std::vector<FoundInstrument>& instruments, int minQuality) {
+  std::vector<int> addresses;
+  std::vector<int> answered;
+  int asked = 0;
+  std::string said;
+  for (const FoundInstrument& instrument : instruments) {
+    if (!instrument.quality || instrument.quality->Percent() >= minQuality) continue;
+    const LinkQuality& quality = *instrument.quality;
+    addresses.push_back(instrument.address);
+    answered.push_back(quality.answered);
+    asked = quality.asked;
+    said += (said.empty() ? "" : ", ") + std::string("address ") + std::to_string(instrument.address) + " answered " +
+            std::to_string(quality.answered) + " of " + std::to_string(quality.asked) + " asks (" +
+            std::to_string(quality.Percent()) + "%)";
+  }
+  if (addresses.empty()) return std::nullopt;
+  return Finding{.code = "poor-link",
+                 .kind = FindingKind::kFault,
+                 .text = "below --min-quality " + std::to_string(minQuality) + "%: " + said +
+                         "; check each such instrument's connection (its terminals, the cable's shield and ground) "
+                         "and, where several are poor, the line's termination and bias",
+                 .evidence = {{"addresses", addresses},
+                              {"answered", answered},
+                              {"asked", asked},
+                              {"min_quality", minQuality}}};
+}
+
 }  // namespace
 
 std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs,
-                                  const std::vector<FoundInstrument>& instruments) {
+                                  const std::vector<FoundInstrument>& instruments, int minQuality) {
   std::vector<Finding> findings;
   if (evidence.foreignFrames > 0) findings.push_back(AnotherMaster(evidence));
   if (evidence.requests == 0) return findings;
@@ -224,6 +253,7 @@ std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vecto
   } else if (std::optional<Finding> bad = BadFrames(evidence)) {
     findings.push_back(std::move(*bad));
   }
+  if (std::optional<Finding> poor = PoorLinks(instruments, minQuality)) findings.push_back(std::move(*poor));
   if (!lateAnswers.empty()) findings.push_back(Late(evidence, lateAnswers, timeoutMs));
   return findings;
 }

@@ -12,6 +12,8 @@
 //    bytes in an address's own read that formed no frame) at kSpreadAddresses addresses or
 //    more, or at a kSpreadShareDivisor-th or more of the answering addresses once there are
 //    kSpreadShareFrom of them: bad-frames-spread; at fewer: bad-frames-at (faults);
+//  - instruments asked --quality times more that answered less than `minQuality` percent of
+//    those asks (LinkQuality::Percent, rounded down): poor-link (a fault);
 //  - and, besides any of those, answers after their read had ended: late (a note), with the
 //    --timeout that would have covered them.
 #pragma once
@@ -28,9 +30,10 @@ inline constexpr int kSpreadAddresses = 3;
 inline constexpr int kSpreadShareFrom = 10;
 inline constexpr int kSpreadShareDivisor = 5;
 
-// `lateAnswers` and `instruments` are the port's (PortReport), `timeoutMs` the scan's --timeout.
+// `lateAnswers` and `instruments` are the port's (PortReport), `timeoutMs` the scan's --timeout,
+// `minQuality` its --min-quality.
 std::vector<Finding> PortFindings(const LineEvidence& evidence, const std::vector<int>& lateAnswers, int timeoutMs,
-                                  const std::vector<FoundInstrument>& instruments = {});
+                                  const std::vector<FoundInstrument>& instruments = {}, int minQuality = 100);
 
 // Whether any finding is a fault (FindingKind::kFault).
 bool HasFault(const std::vector<Finding>& findings);

@@ -153,6 +153,13 @@ bool PortLine::ReceiveReply(int address) {
     NoteEnd(end, reader.Fault());
     replyEnd_ = end;
     replyCount_ = reader.Count();
+    replyTimes_.reset();
+    if (replyCount_ > 0) {
+      const auto since = [this](std::chrono::steady_clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(at - latestRequest_);
+      };
+      replyTimes_ = ReplyTimes{since(reader.FirstByteAt()), since(reader.LatestByteAt())};
+    }
     if (end != FrameEnd::kComplete) return beganWithRequest;
     if (!beganWithRequest && echo_ != LineEcho::kPlain && IsRequestCopy(reader.Count())) {
       beganWithRequest = true;

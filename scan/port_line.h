@@ -55,6 +55,14 @@ class PortLine final : public CParameterSource {
   const BYTE* ReplyFrame() const override { return reply_; }
   int ReplyLength() const override { return replyLength_; }
 
+  // When the latest exchange's reply came, after its request was handed to the driver: its
+  // first byte and its last. Nothing when no byte came.
+  struct ReplyTimes {
+    std::chrono::microseconds firstByte;
+    std::chrono::microseconds lastByte;
+  };
+  std::optional<ReplyTimes> LatestReplyTimes() const { return replyTimes_; }
+
   LineFault Fault() const { return fault_.kind; }
   // The failed call ("read", "write") and the system's words for its error, for the
   // explanation of a fault.
@@ -158,6 +166,7 @@ class PortLine final : public CParameterSource {
   int replyLength_ = 0;
   FrameEnd replyEnd_ = FrameEnd::kSilent;  // how the latest reply's read ended
   int replyCount_ = 0;                     // and the bytes it kept
+  std::optional<ReplyTimes> replyTimes_;   // and when they came
   IoFault fault_;
   std::string faultCall_;
   bool interrupted_ = false;

@@ -17,7 +17,20 @@ enum UsbColumn { kVid, kPid, kSerial, kManufacturer, kProduct, kDriver, kUsbPath
 // Last in every row, added after the others so that their positions stay: the port's finding
 // codes, separated by blanks.
 constexpr int kFindings = static_cast<int>(kFirstUsb) + static_cast<int>(kUsbColumnCount);
-constexpr int kColumnCount = kFindings + 1;
+// After the findings, an instrument's link as --quality measured it, empty without it.
+enum QualityColumn {
+  kAsked,
+  kAnswered,
+  kBadFrames,
+  kSilent,
+  kFirstByteMedian,
+  kFirstByteP95,
+  kReplyEndMedian,
+  kReplyEndP95,
+  kQualityColumnCount
+};
+constexpr int kFirstQuality = kFindings + 1;
+constexpr int kColumnCount = kFirstQuality + static_cast<int>(kQualityColumnCount);
 // The fields of a row as written: the program's own words and numbers as they are (none holds
 // a comma, a quote or a line break), every text from outside it through CsvTextField.
 using Row = std::array<std::string, kColumnCount>;
@@ -25,6 +38,9 @@ using UsbFields = std::array<std::string, kUsbColumnCount>;
 
 constexpr const char* kHeader[kFirstUsb] = {"port", "device", "status", "address", "kind",
                                             "name", "date",   "maker",  "result",  "text"};
+constexpr const char* kQualityHeader[kQualityColumnCount] = {
+    "quality_asked",        "quality_answered",  "quality_bad_frames",  "quality_silent",
+    "first_byte_ms_median", "first_byte_ms_p95", "reply_end_ms_median", "reply_end_ms_p95"};
 constexpr const char* kUsbHeader[kUsbColumnCount] = {"usb_vid",     "usb_pid",    "usb_serial", "usb_manufacturer",
                                                      "usb_product", "usb_driver", "usb_path",   "usb_latency_timer_ms"};
 
@@ -78,6 +94,21 @@ Row InstrumentRow(const PortReport& port, const FoundInstrument& instrument) {
   row[kName] = CsvTextField(ShownText(instrument.name));
   row[kDate] = CsvTextField(ShownText(instrument.date));
   row[kMaker] = CsvTextField(ShownText(instrument.maker));
+  if (const std::optional<LinkQuality>& quality = instrument.quality) {
+    const auto column = [&row](QualityColumn c) -> std::string& { return row[kFirstQuality + c]; };
+    column(kAsked) = std::to_string(quality->asked);
+    column(kAnswered) = std::to_string(quality->answered);
+    column(kBadFrames) = std::to_string(quality->badFrames);
+    column(kSilent) = std::to_string(quality->silent);
+    if (quality->firstByteMs) {
+      column(kFirstByteMedian) = std::to_string(quality->firstByteMs->median);
+      column(kFirstByteP95) = std::to_string(quality->firstByteMs->p95);
+    }
+    if (quality->replyEndMs) {
+      column(kReplyEndMedian) = std::to_string(quality->replyEndMs->median);
+      column(kReplyEndP95) = std::to_string(quality->replyEndMs->p95);
+    }
+  }
   return row;
 }
 
@@ -115,6 +146,7 @@ std::string FormatCsv(const ScanReport& report) {
   std::copy(std::begin(kHeader), std::end(kHeader), header.begin());
   std::copy(std::begin(kUsbHeader), std::end(kUsbHeader), header.begin() + kFirstUsb);
   header[kFindings] = "findings";
+  std::copy(std::begin(kQualityHeader), std::end(kQualityHeader), header.begin() + kFirstQuality);
   std::string csv = Line(header);
   for (const PortReport& port : report.ports) csv += PortLines(port);
   return csv;

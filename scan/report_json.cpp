@@ -20,12 +20,33 @@ namespace {
 // described in.
 using Json = nlohmann::ordered_json;
 
+Json SpreadJson(const TimeSpread& spread) {
+  Json json;
+  json["median"] = spread.median;
+  json["p95"] = spread.p95;
+  return json;
+}
+
+// How the link did on the --quality asks; the times only where a sound reply came.
+Json QualityJson(const LinkQuality& quality) {
+  Json json;
+  json["asked"] = quality.asked;
+  json["answered"] = quality.answered;
+  json["bad_frames"] = quality.badFrames;
+  json["silent"] = quality.silent;
+  json["percent"] = quality.Percent();
+  if (quality.firstByteMs) json["first_byte_ms"] = SpreadJson(*quality.firstByteMs);
+  if (quality.replyEndMs) json["reply_end_ms"] = SpreadJson(*quality.replyEndMs);
+  return json;
+}
+
 Json InstrumentJson(const FoundInstrument& instrument) {
   Json json;
   json["address"] = instrument.address;
   json["name"] = ShownText(instrument.name);
   json["date"] = ShownText(instrument.date);
   json["maker"] = ShownText(instrument.maker);
+  if (instrument.quality) json["quality"] = QualityJson(*instrument.quality);  // only with --quality
   return json;
 }
 

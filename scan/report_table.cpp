@@ -19,6 +19,7 @@ struct AnswerLine {
   int address = 0;
   std::string first;
   std::string rest;
+  std::optional<LinkQuality> quality = std::nullopt;  // shown on a line of its own beneath
 };
 
 // An instrument's text as a column of the line; one it did not give shows as a dash, so the
@@ -32,11 +33,28 @@ AnswerLine LineOf(const Answer& answer) {
   if (const FoundInstrument* instrument = answer.instrument) {
     return {.address = answer.address,
             .first = Column(instrument->name),
-            .rest = Column(instrument->date) + "  " + Column(instrument->maker)};
+            .rest = Column(instrument->date) + "  " + Column(instrument->maker),
+            .quality = instrument->quality};
   }
   return {.address = answer.address,
           .first = "error " + std::to_string(answer.error->result),
           .rest = TerminalTextOf(answer.error->text)};
+}
+
+// "first byte 21 ms (95%: 24 ms)".
+std::string TimesOf(const char* what, const std::optional<TimeSpread>& spread) {
+  if (!spread) return {};
+  return std::string(", ") + what + " " + std::to_string(spread->median) + " ms (95%: " + std::to_string(spread->p95) +
+         " ms)";
+}
+
+// "link: 9 of 10 answered (90%), 1 failed, 0 silent, first byte 21 ms (95%: 24 ms), last byte
+// 38 ms (95%: 41 ms)": how an instrument's --quality asks went.
+std::string QualityLine(const LinkQuality& quality) {
+  return "link: " + std::to_string(quality.answered) + " of " + std::to_string(quality.asked) + " answered (" +
+         std::to_string(quality.Percent()) + "%), " + std::to_string(quality.badFrames) + " failed, " +
+         std::to_string(quality.silent) + " silent" + TimesOf("first byte", quality.firstByteMs) +
+         TimesOf("last byte", quality.replyEndMs);
 }
 
 std::vector<AnswerLine> AnswerLines(const PortReport& port) {
@@ -123,9 +141,11 @@ std::string PortSection(const PortReport& port) {
   const std::vector<AnswerLine> lines = AnswerLines(port);
   int firstColumns = 0;
   for (const AnswerLine& line : lines) firstColumns = std::max(firstColumns, ColumnsOf(line.first));
-  for (const AnswerLine& line : lines)
+  for (const AnswerLine& line : lines) {
     section +=
         "  " + RightAligned(line.address, 3) + "  " + PaddedTo(line.first, firstColumns) + "  " + line.rest + "\n";
+    if (line.quality) section += "       " + QualityLine(*line.quality) + "\n";
+  }
   if (lines.empty() && port.status == PortStatus::kSearched) section += "    no address answered\n";
   return section;
 }

@@ -28,6 +28,7 @@ constexpr int kLongestTimeoutMs = 60000;
 constexpr int kLongestDurationSeconds = 7 * 24 * 3600;
 constexpr int kMostRetries = 10;
 constexpr int kLongestWaitSeconds = 3600;
+constexpr int kMostQualityAsks = 10000;
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -148,7 +149,20 @@ struct OptionRow {
   std::string LongName() const { return names.substr(names.rfind(',') + 1); }
 };
 
-enum Option { kPort, kAddresses, kTimeout, kRetries, kWait, kListen, kDuration, kFormat, kEcho, kOptionCount };
+enum Option {
+  kPort,
+  kAddresses,
+  kTimeout,
+  kRetries,
+  kWait,
+  kListen,
+  kQuality,
+  kMinQuality,
+  kDuration,
+  kFormat,
+  kEcho,
+  kOptionCount
+};
 
 const std::array<OptionRow, kOptionCount>& Options() {
   static const std::array<OptionRow, kOptionCount> rows = {{
@@ -167,6 +181,14 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "How long each port is listened to before its first request, in milliseconds (0: not at all): a sound frame "
        "heard is another master's, and the port is left alone",
        "milliseconds from 0 to " + std::to_string(kLongestTimeoutMs), NumberFrom(0, kLongestTimeoutMs)},
+      {"--quality", "N",
+       "Ask each instrument found for its name N times more and report how its link did: answered of asked, "
+       "failed frames, silences, and the times to the reply's first and last byte",
+       "a number of asks from 1 to " + std::to_string(kMostQualityAsks), NumberFrom(1, kMostQualityAsks)},
+      {"--min-quality", "PERCENT",
+       "With --quality: the least share of its asks, in percent, an instrument must answer for its link to pass "
+       "(default 100)",
+       "a percentage from 0 to 100", NumberFrom(0, 100)},
       {"--duration", "SECONDS", "With --monitor: how long to listen, in seconds (0: until stopped)",
        "seconds from 0 to " + std::to_string(kLongestDurationSeconds), NumberFrom(0, kLongestDurationSeconds)},
       {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
@@ -271,6 +293,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kRetries, options.retries);
   AddOption(app, kWait, options.waitSeconds);
   AddOption(app, kListen, options.listenMs);
+  AddOption(app, kQuality, options.quality);
+  const CLI::Option* minQuality = AddOption(app, kMinQuality, options.minQuality);
   AddOption(app, kDuration, options.durationSeconds);
   AddOption(app, kFormat, format);
   AddOption(app, kEcho, echo);
@@ -306,6 +330,12 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   options.addresses = ParseAddressList(addresses, unused);
   options.format = ChoiceNamed(kFormats, format)->choice;
   options.echo = ChoiceNamed(kEchoModes, echo)->choice;
+  if (minQuality->count() > 0 && options.quality == 0) {
+    return EarlyExit{.status = kExitUsage, .text = UsageError("--min-quality needs --quality N")};
+  }
+  if (options.monitor && options.quality > 0) {
+    return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor sends nothing, so it cannot ask --quality")};
+  }
   if (options.monitor && options.format == OutputFormat::kCsv) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor writes a table or JSON lines, not csv")};
   }

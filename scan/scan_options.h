@@ -24,6 +24,8 @@ struct ScanOptions {
   int waitSeconds = 0;      // how long after the start a port named with --port may still appear and open
   int listenMs = 300;       // how long each port is listened to before its first request (0: not at all)
   bool force = false;       // ask a port's addresses even where another master was heard
+  int quality = 0;          // each instrument found is asked for its name this many times more (0: not)
+  int minQuality = 100;     // with quality: the least share of those asks, in percent, a sound link answers
   bool monitor = false;     // send nothing: listen and print every frame heard
   int durationSeconds = 0;  // with monitor: how long to listen (0: until stopped)
   EchoMode echo = EchoMode::kAuto;

@@ -27,11 +27,36 @@ enum class PortStatus {
 // "searched", "absent", "busy", "denied", "error", "lost", "stopped", "in-use".
 const char* StatusName(PortStatus status);
 
+// The median and 95th percentile of a link's times, in milliseconds (nearest rank: the values
+// at positions ceil(n/2) and ceil(0.95 n) of n in ascending order).
+struct TimeSpread {
+  long long median = 0;
+  long long p95 = 0;
+};
+
+// How the link to one instrument did when its name was asked --quality times more. Every ask
+// ends one way: a sound reply (answered, its error replies included), a frame that failed its
+// checksum or fields or bytes that formed none (badFrames), or nothing within the read (silent).
+// Times run from the moment the request was handed to the driver, so they include the
+// request's own time on the line; they are of the sound replies alone, absent when none came.
+struct LinkQuality {
+  int asked = 0;
+  int answered = 0;
+  int badFrames = 0;
+  int silent = 0;
+  std::optional<TimeSpread> firstByteMs;  // to the reply's first byte
+  std::optional<TimeSpread> replyEndMs;   // to its last byte
+
+  // answered / asked in whole percent, rounded down (100 when nothing was asked).
+  int Percent() const { return asked == 0 ? 100 : answered * 100 / asked; }
+};
+
 struct FoundInstrument {
   int address = 0;
   std::string name;  // code page 1251, as identification made it
   std::string date;
   std::string maker;
+  std::optional<LinkQuality> quality = std::nullopt;  // with --quality only
 };
 
 // An address that answered with an error reply or a frame that failed validation.
