@@ -224,15 +224,13 @@ std::optional<Finding> PoorLinks(const std::vector<FoundInstrument>& instruments
             std::to_string(quality.Percent()) + "%)";
   }
   if (addresses.empty()) return std::nullopt;
-  return Finding{.code = "poor-link",
-                 .kind = FindingKind::kFault,
-                 .text = "below --min-quality " + std::to_string(minQuality) + "%: " + said +
-                         "; check each such instrument's connection (its terminals, the cable's shield and ground) "
-                         "and, where several are poor, the line's termination and bias",
-                 .evidence = {{"addresses", addresses},
-                              {"answered", answered},
-                              {"asked", asked},
-                              {"min_quality", minQuality}}};
+  return Finding{
+      .code = "poor-link",
+      .kind = FindingKind::kFault,
+      .text = "below --min-quality " + std::to_string(minQuality) + "%: " + said +
+              "; check each such instrument's connection (its terminals, the cable's shield and ground) "
+              "and, where several are poor, the line's termination and bias",
+      .evidence = {{"addresses", addresses}, {"answered", answered}, {"asked", asked}, {"min_quality", minQuality}}};
 }
 
 }  // namespace
