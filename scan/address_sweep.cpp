@@ -50,8 +50,8 @@ SweepEnd AddressSweep::Run() {
   }
   // A reply still on its way after the last address is a late answer like any other, or a
   // second instrument's reply to the last name asked again.
-  const bool swept = AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers() &&
-                     AskLateAgain(line_.TakeNewLateAnswers());
+  const bool swept =
+      AskEveryAddress(end) && AskNamesAgain() && line_.AwaitLateAnswers() && AskLateAgain(line_.TakeNewLateAnswers());
   // The held address's reads were made as if the line echoed: anything but silence followed the copy.
   line_.EndEchoProbe(held_ && held_->identity.result != LINK_NO_REPLY);
   if (!CutShort()) SettleHeld();
@@ -155,7 +155,8 @@ int AddressSweep::AskName(const FoundInstrument& instrument, std::chrono::millis
 // Each instrument found is asked for its name options_.quality times more, each ask with at
 // least the window's whole read, so a slow instrument counts as answered and its times show
 // it; another name in a sound reply is noted as AskNamesAgain notes it. A reply to one of them
-// that comes too late for its read is no late answer of the sweep's. An instrument whose asks a fault or a stop cut short gets no quality.
+// that comes too late for its read is no late answer of the sweep's. An instrument whose asks
+// a fault or a stop cut short gets no quality.
 void AddressSweep::MeasureQuality(SweepEnd& end) {
   end.beforeQuality = line_.Evidence();
   const auto wait =

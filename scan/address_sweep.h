@@ -1,17 +1,17 @@
 // The addresses of one open port, asked in order with the window's identification after the
 // line was listened to for --listen (a line where another master is heard is left alone unless
-// --force says otherwise: PortLine::Yielded), and each
-// instrument found asked for its name once more at the end (two instruments on one address
-// answer with two names, or twice to one request). An address
-// whose frame came after its own read had ended (a slow instrument) is asked again at once with
-// a read that waits long enough for it, before the port's results are final; after the last
-// address the line is read as long as a reply to it may still begin, so the last addresses'
-// late answers are not lost. A line that carries only data that is no frame (another device,
-// another speed) is given up after kNoiseLimit addresses in a row, keeping what was found
-// before. With --quality, each instrument found is then asked for its name that many times
-// more, and its report carries how its link did (FoundInstrument::quality). While the line has not shown whether it echoes, the address it holds
-// (PortLine::Holds) keeps its result back: the result stands once the line proves to echo, or
-// when it cannot be told; on a plain line the address is asked again.
+// --force says otherwise: PortLine::Yielded), and each instrument found asked for its name once
+// more at the end (two instruments on one address answer with two names, or twice to one
+// request). An address whose frame came after its own read had ended (a slow instrument) is
+// asked again at once with a read that waits long enough for it, before the port's results are
+// final; after the last address the line is read as long as a reply to it may still begin, so
+// the last addresses' late answers are not lost. A line that carries only data that is no frame
+// (another device, another speed) is given up after kNoiseLimit addresses in a row, keeping what
+// was found before. With --quality, each instrument found is then asked for its name that many
+// times more, and its report carries how its link did (FoundInstrument::quality). While the line
+// has not shown whether it echoes, the address it holds (PortLine::Holds) keeps its result back:
+// the result stands once the line proves to echo, or when it cannot be told; on a plain line the
+// address is asked again.
 #pragma once
 
 #include <optional>

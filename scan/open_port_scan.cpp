@@ -45,8 +45,8 @@ void ScanOpenPort(PortReport& report, PortIo& io, const std::string& portName, c
   // A line given up as noisy or left to another master showed enough; a sweep cut short by a
   // fault or a stop did not.
   if (end.noisy || line.Yielded() || (line.Fault() == LineFault::kNone && report.addressesDone == total)) {
-    report.findings =
-        PortFindings(FindingEvidence(line, end), report.lateAnswers, options.timeoutMs, report.instruments, options.minQuality);
+    report.findings = PortFindings(FindingEvidence(line, end), report.lateAnswers, options.timeoutMs,
+                                   report.instruments, options.minQuality);
   }
   if (line.Yielded()) {
     SetOutcome(report, InUse(portName, line.Evidence().polled, report.addressesDone, total));

@@ -44,8 +44,8 @@ struct LinkQuality {
   int answered = 0;
   int badFrames = 0;
   int silent = 0;
-  std::optional<TimeSpread> firstByteMs;  // to the reply's first byte
-  std::optional<TimeSpread> replyEndMs;   // to its last byte
+  std::optional<TimeSpread> firstByteMs = std::nullopt;  // to the reply's first byte
+  std::optional<TimeSpread> replyEndMs = std::nullopt;   // to its last byte
 
   // answered / asked in whole percent, rounded down (100 when nothing was asked).
   int Percent() const { return asked == 0 ? 100 : answered * 100 / asked; }

@@ -173,4 +173,45 @@ TEST_F(PortFindingsLineTest, MasterHeardBetweenExchangesStopsTheSending) {
   EXPECT_THAT(report.ports[0].reason, ::testing::HasSubstr("(address 9)"));
 }
 
+// --quality on a sound link, a slow one and a marginal one. The marginal link's failed asks are
+// judged by --min-quality alone: below it a poor link, at 0% no finding at all (no rule of
+// failed frames takes them up).
+TEST_F(PortFindingsLineTest, QualityMeasuresEachLinkAndMinQualityJudgesIt) {
+  ASSERT_TRUE(Simulate("port 1\naddress 2 name A\naddress 4 name B delay 30\naddress 5 name C marginal 30% seed 3\n"));
+  scan::ScanOptions options = scan_test::OptionsFor(0, 6);
+  options.timeoutMs = 40;
+  options.quality = 20;
+  struct Verdict {
+    int minQuality;
+    std::vector<std::string> codes;
+  };
+  for (const Verdict& verdict : {Verdict{100, {"poor-link"}}, Verdict{0, {}}}) {
+    SCOPED_TRACE(verdict.minQuality);
+    options.minQuality = verdict.minQuality;
+    const scan::ScanReport report = ScanAll(TargetsOf({1}), options);
+    ASSERT_EQ(report.ports.size(), 1u);
+    const scan::PortReport& port = report.ports[0];
+    ASSERT_EQ(port.instruments.size(), 3u);
+    for (const scan::FoundInstrument& instrument : port.instruments) {
+      SCOPED_TRACE(instrument.address);
+      ASSERT_TRUE(instrument.quality);
+      const scan::LinkQuality& quality = *instrument.quality;
+      EXPECT_EQ(quality.asked, 20);
+      EXPECT_EQ(quality.answered + quality.badFrames + quality.silent, 20);
+      ASSERT_TRUE(quality.firstByteMs && quality.replyEndMs);
+      EXPECT_GT(quality.replyEndMs->median, quality.firstByteMs->median) << "a reply's bytes take their time";
+      EXPECT_GE(quality.firstByteMs->p95, quality.firstByteMs->median);
+    }
+    EXPECT_EQ(port.instruments[0].quality->answered, 20);
+    EXPECT_EQ(port.instruments[1].quality->answered, 20);
+    // The reaction time, generous above it: the machine may be slow to read.
+    EXPECT_GE(port.instruments[1].quality->firstByteMs->median, 30);
+    EXPECT_LE(port.instruments[1].quality->firstByteMs->median, 1000);
+    EXPECT_LT(port.instruments[2].quality->answered, 20);
+    EXPECT_EQ(Codes(port), verdict.codes);
+    EXPECT_EQ(scan::ScanExitStatus(report), verdict.codes.empty() ? scan::kExitFound : scan::kExitFault);
+  }
+  EXPECT_GE(simulator_->Requests(1).size(), 3u * 20u) << "each instrument asked 20 times more";
+}
+
 }  // namespace

@@ -257,10 +257,61 @@ TEST(PortFindingsTest, EveryFormatCarriesThemWithTheirEvidence) {
       "evidence": {"addresses": [7], "bad_frames": 1, "answering": 2}}])"));
 
   const std::string csv = scan::FormatCsv(report);
-  EXPECT_THAT(csv, ::testing::HasSubstr("usb_latency_timer_ms,findings\n"));
-  EXPECT_THAT(
-      csv, ::testing::HasSubstr("\nCOM1,/dev/pts/3,searched,,port,,,,,\"" + sentence + "\",,,,,,,,,bad-frames-at\n"));
-  EXPECT_THAT(csv, ::testing::HasSubstr("\nCOM1,/dev/pts/3,searched,2,instrument,A,,,,,,,,,,,,,bad-frames-at\n"));
+  EXPECT_THAT(csv, ::testing::HasSubstr("usb_latency_timer_ms,findings,"));
+  EXPECT_THAT(csv, ::testing::HasSubstr("\nCOM1,/dev/pts/3,searched,,port,,,,,\"" + sentence +
+                                        "\",,,,,,,,,bad-frames-at,,,,,,,,\n"));
+  EXPECT_THAT(csv,
+              ::testing::HasSubstr("\nCOM1,/dev/pts/3,searched,2,instrument,A,,,,,,,,,,,,,bad-frames-at,,,,,,,,\n"));
+}
+
+// An instrument with `answered` of `asked` --quality asks at `address`.
+scan::FoundInstrument Measured(int address, int answered, int asked) {
+  scan::FoundInstrument instrument{.address = address, .name = "A", .date = "", .maker = ""};
+  instrument.quality = scan::LinkQuality{.asked = asked, .answered = answered, .silent = asked - answered};
+  return instrument;
+}
+
+// --min-quality against the share answered, rounded down: at the threshold a link passes.
+TEST(PortFindingsTest, PoorLinkIsAShareAnsweredBelowMinQuality) {
+  struct QualityCase {
+    const char* name;
+    std::vector<scan::FoundInstrument> instruments;
+    int minQuality;
+    bool poor;
+  };
+  const QualityCase cases[] = {
+      {"every ask answered", {Measured(5, 10, 10)}, 100, false},
+      {"nine of ten at 90%", {Measured(5, 9, 10)}, 90, false},
+      {"nine of ten at 91%", {Measured(5, 9, 10)}, 91, true},
+      {"199 of 200 is 99% at 100%", {Measured(5, 199, 200)}, 100, true},
+      {"none answered at 0%", {Measured(5, 0, 10)}, 0, false},
+      {"not measured", {{.address = 5, .name = "A", .date = "", .maker = ""}}, 100, false},
+      {"one of two below", {Measured(2, 10, 10), Measured(5, 9, 10)}, 100, true},
+  };
+  for (const QualityCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<scan::Finding> findings =
+        scan::PortFindings(Answered({2, 5}), {}, 200, c.instruments, c.minQuality);
+    EXPECT_EQ(Codes(findings), c.poor ? std::vector<std::string>{"poor-link"} : std::vector<std::string>{});
+    EXPECT_EQ(scan::HasFault(findings), c.poor);
+  }
+}
+
+TEST(PortFindingsTest, PoorLinkNamesEachAddressWithItsShare) {
+  const std::vector<scan::Finding> findings = scan::PortFindings(
+      Answered({2, 5, 7}), {}, 200, {Measured(2, 20, 20), Measured(5, 18, 20), Measured(7, 3, 20)}, 95);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].text,
+            "below --min-quality 95%: address 5 answered 18 of 20 asks (90%), address 7 answered 3 of 20 asks (15%); "
+            "check each such instrument's connection (its terminals, the cable's shield and ground) and, where several "
+            "are poor, the line's termination and bias");
+  ASSERT_EQ(findings[0].evidence.size(), 4u);
+  EXPECT_EQ(findings[0].evidence[0].name, "addresses");
+  EXPECT_EQ(std::get<std::vector<int>>(findings[0].evidence[0].value), (std::vector<int>{5, 7}));
+  EXPECT_EQ(findings[0].evidence[1].name, "answered");
+  EXPECT_EQ(std::get<std::vector<int>>(findings[0].evidence[1].value), (std::vector<int>{18, 3}));
+  EXPECT_EQ(std::get<long long>(findings[0].evidence[2].value), 20);  // asked
+  EXPECT_EQ(std::get<long long>(findings[0].evidence[3].value), 95);  // min_quality
 }
 
 }  // namespace

@@ -250,11 +250,13 @@ TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
 TEST(ReportFormatTest, CsvHasARowPerInstrumentErrorAndUnsearchedPort) {
   EXPECT_EQ(scan::FormatCsv(TwoPortReport()),
             "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
-            "COM1,/dev/pts/3,searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,\n"
-            "COM1,/dev/pts/3,searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,,\n"
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+            "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+            "reply_end_ms_median,reply_end_ms_p95\n"
+            "COM1,/dev/pts/3,searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,,,,,,,,,\n"
+            "COM1,/dev/pts/3,searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,,,,,,,,,,\n"
             ",/dev/ttyUSB0,busy,,port,,,,,\"/dev/ttyUSB0: busy, another program holds it\","
-            "0403,6001,A10K1234,FTDI,FT232R USB UART,ftdi_sio,1-1.4,16,\n");
+            "0403,6001,A10K1234,FTDI,FT232R USB UART,ftdi_sio,1-1.4,16,,,,,,,,,\n");
 }
 
 TEST(ReportFormatTest, CsvQuotesFieldsAsRfc4180) {
@@ -269,10 +271,12 @@ TEST(ReportFormatTest, CsvQuotesFieldsAsRfc4180) {
   // A line break is a control character, written as the table writes it, so it needs no quotes.
   EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {port}, .elapsedMs = 1}),
             "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
-            "COM2,/dev/pts/1,stopped,,port,,,,,stopped,,,,,,,,,\n"
-            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",line\\x0Abreak,\"say \"\"hi\"\"\",,,,,,,,,,,\n"
-            "COM2,/dev/pts/1,stopped,4,instrument,cr\\x0D,,Ё,,,,,,,,,,,\n");
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+            "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+            "reply_end_ms_median,reply_end_ms_p95\n"
+            "COM2,/dev/pts/1,stopped,,port,,,,,stopped,,,,,,,,,,,,,,,,,\n"
+            "COM2,/dev/pts/1,stopped,3,instrument,\"a,b\",line\\x0Abreak,\"say \"\"hi\"\"\",,,,,,,,,,,,,,,,,,,\n"
+            "COM2,/dev/pts/1,stopped,4,instrument,cr\\x0D,,Ё,,,,,,,,,,,,,,,,,,,\n");
 }
 
 // One searched port, COM1, with the instrument `name` (code page 1251) at address 5.
@@ -295,7 +299,9 @@ TEST(ReportFormatTest, EveryFormatLeavesOutZeroBytesAsTheWindowDoes) {
   } cases[] = {
       {.name = "table", .format = scan::FormatTable, .shown = "    5  ВАРНИСТ ЗРН-12  15.03.03  M\n"},
       {.name = "JSON", .format = scan::FormatJson, .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
-      {.name = "CSV", .format = scan::FormatCsv, .shown = ",5,instrument,ВАРНИСТ ЗРН-12,15.03.03,M,,,,,,,,,,,\n"},
+      {.name = "CSV",
+       .format = scan::FormatCsv,
+       .shown = ",5,instrument,ВАРНИСТ ЗРН-12,15.03.03,M,,,,,,,,,,,,,,,,,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,9 +333,11 @@ TEST(ReportFormatTest, CsvWritesControlCharactersAsTheTableShowsThem) {
 
     EXPECT_EQ(csv,
               "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+              "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+              "reply_end_ms_median,reply_end_ms_p95\n"
               "COM1,/dev/pts/3,searched,5,instrument," +
-                  c.field + ",15.03.03,M,,,,,,,,,,,\n");
+                  c.field + ",15.03.03,M,,,,,,,,,,,,,,,,,,,\n");
     EXPECT_NE(scan::FormatTable(report).find("  " + c.field + "  "), std::string::npos);
   }
 }
@@ -388,9 +396,11 @@ TEST(ReportFormatTest, CsvDefusesANameThatASpreadsheetWouldRunAsAFormula) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(scan::FormatCsv(ReportNaming(c.cp1251)),
               "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+              "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+              "reply_end_ms_median,reply_end_ms_p95\n"
               "COM1,/dev/pts/3,searched,5,instrument," +
-                  c.field + ",15.03.03,M,,,,,,,,,,,\n");
+                  c.field + ",15.03.03,M,,,,,,,,,,,,,,,,,,,\n");
   }
 }
 
@@ -409,10 +419,12 @@ TEST(ReportFormatTest, CsvDefusesFormulasInEveryColumnOfOutsideText) {
 
   EXPECT_EQ(scan::FormatCsv(ScanReport{.ports = {searched, busy}, .elapsedMs = 1}),
             "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
-            "COM1,\"'@/dev/pts/3\",searched,5,instrument,\"'=1+2\",\"'+15.03.03\",\"'-VELTRA\",,,,,,,,,,,\n"
-            "COM1,\"'@/dev/pts/3\",searched,9,error,,,,2,\"'@SUM(A1:A9)\",,,,,,,,,\n"
-            ",/dev/ttyUSB0,busy,,port,,,,,\"'=cmd|' /C calc'!A0\",,,,,,,,,\n");
+            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+            "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+            "reply_end_ms_median,reply_end_ms_p95\n"
+            "COM1,\"'@/dev/pts/3\",searched,5,instrument,\"'=1+2\",\"'+15.03.03\",\"'-VELTRA\",,,,,,,,,,,,,,,,,,,\n"
+            "COM1,\"'@/dev/pts/3\",searched,9,error,,,,2,\"'@SUM(A1:A9)\",,,,,,,,,,,,,,,,,\n"
+            ",/dev/ttyUSB0,busy,,port,,,,,\"'=cmd|' /C calc'!A0\",,,,,,,,,,,,,,,,,\n");
 }
 
 // Device paths and reasons are the system's text, passed unconverted: each byte sequence in
@@ -446,8 +458,10 @@ TEST(ReportFormatTest, CsvReplacesWhatIsNotUtf8AsJsonDoes) {
 
     EXPECT_EQ(scan::FormatCsv(report),
               "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n," +
-                  device + ",busy,,port,,,,," + device + ": busy,,,,,,,,,\n");
+              "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+              "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
+              "reply_end_ms_median,reply_end_ms_p95\n," +
+                  device + ",busy,,port,,,,," + device + ": busy,,,,,,,,,,,,,,,,,\n");
     const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
     EXPECT_EQ(document["ports"][0]["device"], device);
     EXPECT_EQ(document["ports"][0]["reason"], device + ": busy");

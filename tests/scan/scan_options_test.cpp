@@ -125,6 +125,18 @@ TEST(ScanOptionsTest, ListeningOptionsAndTheirDefaults) {
   EXPECT_EQ(given.durationSeconds, 30);
 }
 
+// --min-quality defaults to 100 and means something only with --quality.
+TEST(ScanOptionsTest, QualityAndItsThreshold) {
+  const ScanOptions defaults = std::get<ScanOptions>(Parse({}));
+  EXPECT_EQ(defaults.quality, 0);
+  EXPECT_EQ(defaults.minQuality, 100);
+  const ScanOptions asked = std::get<ScanOptions>(Parse({"--quality", "50"}));
+  EXPECT_EQ(asked.quality, 50);
+  EXPECT_EQ(asked.minQuality, 100);
+  const ScanOptions lenient = std::get<ScanOptions>(Parse({"--quality", "10", "--min-quality", "90"}));
+  EXPECT_EQ(lenient.minQuality, 90);
+}
+
 TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
   struct Case {
     std::vector<std::string> args;
@@ -146,6 +158,11 @@ TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
       {{"--listen", "-1"}, "instrument-scan: --listen: expected milliseconds from 0 to 60000, got '-1'\n"},
       {{"--duration", "604801"}, "instrument-scan: --duration: expected seconds from 0 to 604800, got '604801'\n"},
       {{"--monitor", "--format", "csv"}, "instrument-scan: --monitor writes a table or JSON lines, not csv\n"},
+      {{"--quality", "0"}, "instrument-scan: --quality: expected a number of asks from 1 to 10000, got '0'\n"},
+      {{"--quality", "10", "--min-quality", "101"},
+       "instrument-scan: --min-quality: expected a percentage from 0 to 100, got '101'\n"},
+      {{"--min-quality", "90"}, "instrument-scan: --min-quality needs --quality N\n"},
+      {{"--monitor", "--quality", "5"}, "instrument-scan: --monitor sends nothing, so it cannot ask --quality\n"},
       {{"--port", "ttyUSB0"},
        "instrument-scan: --port: expected COM1 to COM8 or a device path such as /dev/ttyUSB0, got 'ttyUSB0'\n"},
       {{"--port", "COM9"},

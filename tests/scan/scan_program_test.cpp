@@ -105,17 +105,20 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
   csvArgs.insert(csvArgs.end(), {"--format", "csv"});
   const ProgramRun csv = RunScanProgram(csvArgs, simulator_->PortMap());
   EXPECT_EQ(csv.status, 3);
-  EXPECT_EQ(csv.out,
-            "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
-            "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings\n"
-            "COM1," +
-                com1 + ",searched,,port,,,,,\"" + kBadFrameAt12 + "\",,,,,,,,,bad-frames-at\n" + "COM1," + com1 +
-                ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,bad-frames-at\n" +
-                "COM1," + com1 + ",searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,,bad-frames-at\n" +
-                "COM1," + com1 + ",searched,12,error,,,,257,Ошибка контрольной суммы,,,,,,,,,bad-frames-at\n" +
-                "COM2," + com2 + ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,,,,,,,,,,\n" + "COM2," +
-                com2 + ",searched,3,error,,,,255,Прибор неисправен.,,,,,,,,,\n" + "COM3," + com3 +
-                ",searched,,port,,,,,\"" + kSilentLine + "\",,,,,,,,,silent-line\n");
+  EXPECT_EQ(
+      csv.out,
+      "port,device,status,address,kind,name,date,maker,result,text,usb_vid,usb_pid,usb_serial,usb_manufacturer,"
+      "usb_product,usb_driver,usb_path,usb_latency_timer_ms,findings,"
+      "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,reply_"
+      "end_ms_median,reply_end_ms_p95\n"
+      "COM1," +
+          com1 + ",searched,,port,,,,,\"" + kBadFrameAt12 + "\",,,,,,,,,bad-frames-at,,,,,,,,\n" + "COM1," + com1 +
+          ",searched,5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,bad-frames-at,,,,,,,,\n" +
+          "COM1," + com1 + ",searched,9,error,,,,2,Прибор не готов к обмену данными,,,,,,,,,bad-frames-at,,,,,,,,\n" +
+          "COM1," + com1 + ",searched,12,error,,,,257,Ошибка контрольной суммы,,,,,,,,,bad-frames-at,,,,,,,,\n" +
+          "COM2," + com2 + ",searched,1,instrument,ВАРНИСТ ПВТ-205,15.03.04,PLANT-7,,,,,,,,,,,,,,,,,,,\n" + "COM2," +
+          com2 + ",searched,3,error,,,,255,Прибор неисправен.,,,,,,,,,,,,,,,,,\n" + "COM3," + com3 +
+          ",searched,,port,,,,,\"" + kSilentLine + "\",,,,,,,,,silent-line,,,,,,,,\n");
 
   std::vector<std::string> jsonArgs = shortScan;
   jsonArgs.insert(jsonArgs.end(), {"--format", "json"});
@@ -639,7 +642,7 @@ TEST_F(ScanProgramTest, ZeroByteOfANameIsLeftOutInEveryFormat) {
   } cases[] = {
       {.format = "table", .shown = "    4  ВАРНИСТ ЗРН-12  15.03.03  НПП \"ВЕЛТРА\"\n"},
       {.format = "json", .shown = R"("name": "ВАРНИСТ ЗРН-12",)"},
-      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,\n"},
+      {.format = "csv", .shown = ",4,instrument,ВАРНИСТ ЗРН-12,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\",,,,,,,,,,,,,,,,,,,\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
