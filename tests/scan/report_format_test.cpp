@@ -2,6 +2,7 @@
 // (report_fixture.h). Then what each format does with awkward bytes, and the formats of --list.
 #include "scan/report_format.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@ using namespace std::string_view_literals;
 using scan::PortReport;
 using scan::PortStatus;
 using scan::ScanReport;
+using ::testing::HasSubstr;
 
 std::string Cp1251(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
@@ -506,6 +508,41 @@ TEST(ReportFormatTest, PortListNamesEachPortAndItsAdapter) {
                 R"({"vid": "1a86", "pid": "7523", "product": "=USB Serial", "driver": "ch341", "usb_path": "3-2"})"));
   EXPECT_EQ(document["ports"][1], nlohmann::json::parse(R"({"port": "COM2", "device": "/dev/pts/4"})"));
   EXPECT_EQ(scan::FormatPortList(ports, scan::OutputFormat::kCsv), scan::FormatCsvList(ports));
+}
+
+// An instrument's link as --quality measured it: a line beneath it in the table, an object in
+// JSON, the last columns of its CSV row; without replies, no times.
+TEST(ReportFormatTest, EveryFormatShowsAMeasuredLink) {
+  ScanReport report = ReportNaming("A");
+  report.ports[0].instruments.push_back({.address = 7, .name = "B", .date = "", .maker = ""});
+  report.ports[0].instruments[0].quality = scan::LinkQuality{.asked = 20,
+                                                             .answered = 18,
+                                                             .badFrames = 1,
+                                                             .silent = 1,
+                                                             .firstByteMs = scan::TimeSpread{21, 24},
+                                                             .replyEndMs = scan::TimeSpread{38, 41}};
+  report.ports[0].instruments[1].quality = scan::LinkQuality{.asked = 20, .answered = 0, .badFrames = 0, .silent = 20};
+
+  const std::string table = scan::FormatTable(report);
+  EXPECT_THAT(table,
+              HasSubstr("    5  A  15.03.03  M\n"
+                        "       link: 18 of 20 answered (90%), 1 failed, 1 silent, first byte 21 ms (95%: 24 ms), "
+                        "last byte 38 ms (95%: 41 ms)\n"
+                        "    7  B  —  —\n"
+                        "       link: 0 of 20 answered (0%), 0 failed, 20 silent\n"));
+
+  const nlohmann::json instruments = nlohmann::json::parse(scan::FormatJson(report))["ports"][0]["instruments"];
+  EXPECT_EQ(instruments[0]["quality"], nlohmann::json::parse(R"({"asked": 20, "answered": 18, "bad_frames": 1,
+      "silent": 1, "percent": 90, "first_byte_ms": {"median": 21, "p95": 24},
+      "reply_end_ms": {"median": 38, "p95": 41}})"));
+  EXPECT_EQ(instruments[1]["quality"], nlohmann::json::parse(R"({"asked": 20, "answered": 0, "bad_frames": 0,
+      "silent": 20, "percent": 0})"));
+
+  const std::string csv = scan::FormatCsv(report);
+  EXPECT_THAT(csv, HasSubstr(",5,instrument,A,15.03.03,M,,,,,,,,,,,,20,18,1,1,21,24,38,41\n"));
+  EXPECT_THAT(csv, HasSubstr(",7,instrument,B,,,,,,,,,,,,,,20,0,0,20,,,,\n"));
+  EXPECT_THAT(scan::FormatCsv(ReportNaming("A")), HasSubstr(",5,instrument,A,15.03.03,M,,,,,,,,,,,,,,,,,,,\n"))
+      << "no --quality, empty columns";
 }
 
 }  // namespace
