@@ -19,7 +19,9 @@
 //      "manufacturer": "...", "product": "...", "driver": "ftdi_sio", "usb_path": "1-1.4",
 //      "latency_timer_ms": 16} (Linux: only for a USB adapter, each field only when sysfs gives it),
 //      "status": "searched", "reason": "..." (every status but searched),
-//      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "..."}],
+//      "instruments": [{"address": 5, "name": "...", "date": "...", "maker": "...", "quality": {...}
+//      (with --quality only: asked, answered, bad_frames, silent, percent, and first_byte_ms and
+//      reply_end_ms as {"median", "p95"} where a sound reply came)}],
 //      "errors": [{"address": 9, "result": 2, "text": "..."}],
 //      "late_answers": [12], "echo": true (only on a port read as echoing), "echo_undecided": true
 //      (only where --echo auto could not tell)}],

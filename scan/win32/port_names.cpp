@@ -36,7 +36,8 @@ std::string HelpFooter() {
          "Exit status, the first that applies:\n"
          "  130, 143  stopped by Ctrl-C or Ctrl-Break, by closing the console; the results so far were printed\n"
          "  2         a usage error, no port could be searched, or the results could not be written\n"
-         "  3         a fault: a fault finding on a port's line, a port lost partway or left to another master\n"
+         "  3         a fault: a fault finding on a port's line (a link below --min-quality too),\n"
+         "            a port lost partway or left to another master\n"
          "  1         no address answered\n"
          "  0         an address answered and nothing is wrong";
 }
