@@ -80,6 +80,11 @@ ValueCheck NumberFrom(int low, int high) {
   };
 }
 
+std::optional<std::string> NonEmpty(const std::string& text) {
+  if (!text.empty()) return std::nullopt;
+  return "";
+}
+
 std::optional<std::string> PortNameProblem(const std::string& text) {
   if (IsPortName(text)) return std::nullopt;
   return "";
@@ -160,6 +165,7 @@ enum Option {
   kMinQuality,
   kDuration,
   kFormat,
+  kOutput,
   kEcho,
   kOptionCount
 };
@@ -192,6 +198,10 @@ const std::array<OptionRow, kOptionCount>& Options() {
       {"--duration", "SECONDS", "With --monitor: how long to listen, in seconds (0: until stopped)",
        "seconds from 0 to " + std::to_string(kLongestDurationSeconds), NumberFrom(0, kLongestDurationSeconds)},
       {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
+      {"-o,--output", "FILE",
+       "Write the results to FILE instead of standard output, complete or not at all (a new file beside it, "
+       "then renamed over it)",
+       "a file name", NonEmpty},
       {"--echo", "MODE",
        "Whether a port returns each request before the reply (a two-wire RS-485 adapter with local echo): " +
            ChoiceNames(kEchoModes) + "; auto tells from the first two addresses",
@@ -297,6 +307,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   const CLI::Option* minQuality = AddOption(app, kMinQuality, options.minQuality);
   AddOption(app, kDuration, options.durationSeconds);
   AddOption(app, kFormat, format);
+  std::string output;
+  const CLI::Option* outputOption = AddOption(app, kOutput, output);
   AddOption(app, kEcho, echo);
   app.add_flag("--monitor", options.monitor,
                "Send nothing: listen on the ports and print every frame heard, until stopped or --duration");
@@ -330,8 +342,13 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   options.addresses = ParseAddressList(addresses, unused);
   options.format = ChoiceNamed(kFormats, format)->choice;
   options.echo = ChoiceNamed(kEchoModes, echo)->choice;
+  if (outputOption->count() > 0) options.output = output;
   if (minQuality->count() > 0 && options.quality == 0) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--min-quality needs --quality N")};
+  }
+  if (options.monitor && options.output) {
+    return EarlyExit{.status = kExitUsage,
+                     .text = UsageError("--monitor prints each frame as it hears it, so it has no --output")};
   }
   if (options.monitor && options.quality > 0) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor sends nothing, so it cannot ask --quality")};

@@ -11,6 +11,7 @@
 #include "scan/port_outcome.h"
 #include "scan/program_info.h"
 #include "scan/report_format.h"
+#include "scan/result_file.h"
 #include "scan/standard_streams.h"
 #include "scan/stop_signals.h"
 #include "scan/system_ports.h"
@@ -84,10 +85,16 @@ bool ScanOutput::Write(const ScanReport& report) const {
     for (const std::string& warning : port.warnings) messages::WriteLine(warning);
     if (port.status != PortStatus::kSearched && !reasonsInTheTable) messages::WriteLine(port.reason);
   }
-  return WriteResults(FormatReport(report, options_.format));
+  return WriteResults(FormatReport(report, options_.format), options_.output);
 }
 
-bool WriteResults(const std::string& text) {
+bool WriteResults(const std::string& text, const std::optional<std::string>& output) {
+  if (output) {
+    const std::optional<std::string> failure = ReplaceWithText(*output, text);
+    if (!failure) return true;
+    messages::Say("the results could not be written to " + *output + ": " + *failure + "; nothing was written there");
+    return false;
+  }
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   if (written) return true;

@@ -49,8 +49,9 @@ class ScanOutput {
   std::vector<std::string> problems_;
 };
 
-// The results on stdout; false, with the reason on stderr, when they could not all be written
-// (a full disk, a closed pipe, /dev/full): results that did not arrive are no success.
-bool WriteResults(const std::string& text);
+// The results on stdout, or in the file `output` names (ReplaceWithText); false, with the reason on
+// stderr, when they could not all be written (a full disk, a closed pipe, /dev/full, a folder
+// this user may not write): results that did not arrive are no success.
+bool WriteResults(const std::string& text, const std::optional<std::string>& output);
 
 }  // namespace scan

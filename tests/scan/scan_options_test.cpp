@@ -137,6 +137,12 @@ TEST(ScanOptionsTest, QualityAndItsThreshold) {
   EXPECT_EQ(lenient.minQuality, 90);
 }
 
+TEST(ScanOptionsTest, OutputNamesAFileOrStandardOutput) {
+  EXPECT_FALSE(std::get<ScanOptions>(Parse({})).output);
+  EXPECT_EQ(std::get<ScanOptions>(Parse({"-o", "found.json"})).output, "found.json");
+  EXPECT_EQ(std::get<ScanOptions>(Parse({"--output", "a.csv", "--output", "b.csv"})).output, "b.csv");
+}
+
 TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
   struct Case {
     std::vector<std::string> args;
@@ -162,6 +168,9 @@ TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
       {{"--quality", "10", "--min-quality", "101"},
        "instrument-scan: --min-quality: expected a percentage from 0 to 100, got '101'\n"},
       {{"--min-quality", "90"}, "instrument-scan: --min-quality needs --quality N\n"},
+      {{"--output", ""}, "instrument-scan: --output: expected a file name, got ''\n"},
+      {{"--monitor", "-o", "heard.txt"},
+       "instrument-scan: --monitor prints each frame as it hears it, so it has no --output\n"},
       {{"--monitor", "--quality", "5"}, "instrument-scan: --monitor sends nothing, so it cannot ask --quality\n"},
       {{"--port", "ttyUSB0"},
        "instrument-scan: --port: expected COM1 to COM8 or a device path such as /dev/ttyUSB0, got 'ttyUSB0'\n"},

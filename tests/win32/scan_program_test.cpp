@@ -256,6 +256,45 @@ TEST(ScanProgramTest, SilentLineIsAFinding) {
   EXPECT_EQ(findings[0]["evidence"]["requests"], 1);
 }
 
+// --output: the CSV replaces a file that was there, in UTF-8 bytes whatever the console's code
+// page (the way to a UTF-8 file from PowerShell, whose > re-encodes), and nothing goes to
+// standard output; a folder that is not there leaves nothing and exits 2.
+TEST(ScanProgramTest, OutputReplacesTheFileInUtf8) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::filesystem::path results = std::filesystem::path(folder) / L"instrument-scan-found.csv";
+  std::ofstream(results, std::ios::binary) << "old";
+  const ProgramRun run = RunScan(L"--port COM1 --addresses 5 --format csv --output \"" + results.wstring() + L"\"");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::string csv = ReadFile(results.wstring());
+  EXPECT_THAT(csv, HasSubstr(",5,instrument,ВАРНИСТ ЗРН-101,15.03.03,\"НПП \"\"ВЕЛТРА\"\"\","));
+  EXPECT_THAT(csv, Not(HasSubstr("\r")));
+  std::filesystem::remove(results);
+
+  const ProgramRun missing =
+      RunScan(L"--list --output \"" + (results.parent_path() / L"no-such-folder" / L"x.csv").wstring() + L"\"");
+  EXPECT_EQ(missing.status, 2u);
+  EXPECT_THAT(missing.err, HasSubstr("nothing was written there"));
+}
+
+// --quality on Windows: the instrument at 5 is asked for its name 3 times more, and answers
+// each (com1.scenario: 5 ms, then its reply at the line's speed).
+TEST(ScanProgramTest, QualityMeasuresTheLinkOnComOne) {
+  const ProgramRun run = RunScan(L"--port COM1 --addresses 5 --quality 3 --format json");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  const Json report = ParsedJson(run.out);
+  ASSERT_EQ(report["ports"].size(), 1u) << run.out;
+  const Json& instruments = report["ports"][0]["instruments"];
+  ASSERT_EQ(instruments.size(), 1u) << run.out;
+  const Json& quality = instruments[0]["quality"];
+  EXPECT_EQ(quality["asked"], 3) << run.out;
+  EXPECT_EQ(quality["answered"], 3) << run.out;
+  EXPECT_GE(quality["first_byte_ms"]["median"].get<int>(), 4) << "the instrument's reaction time, about";
+  EXPECT_GT(quality["reply_end_ms"]["median"].get<int>(), quality["first_byte_ms"]["median"].get<int>());
+  EXPECT_EQ(report["ports"][0]["findings"], Json::array());
+}
+
 // Every request comes back ahead of the reply: the copies are dropped, so address 5 is the
 // instrument it is and the silent address 6 shows nothing.
 TEST(EchoLineTest, EchoingComPortShowsOnlyItsInstrument) {
@@ -268,6 +307,25 @@ TEST(EchoLineTest, EchoingComPortShowsOnlyItsInstrument) {
   ExpectTheInstrumentAt5(port);
   EXPECT_EQ(port["errors"], Json::array());
   EXPECT_EQ(port["late_answers"], Json::array());
+}
+
+// Another master polls COM1: the port is heard while it is listened to, left alone (the
+// simulator receives no request: scan-master.requests is empty) and the finding names the
+// addresses polled; a fault, so status 3.
+TEST(MasterLineTest, AnotherMasterOnComOneIsAFindingAndNothingIsSent) {
+  const ProgramRun run = RunScan(L"--port COM1 --addresses 0-10 --format json");
+  EXPECT_EQ(run.status, 3u) << run.err;
+  const Json report = ParsedJson(run.out);
+  ASSERT_EQ(report["ports"].size(), 1u) << run.out;
+  const Json& port = report["ports"][0];
+  EXPECT_EQ(port["status"], "in-use");
+  const std::string reason = port["reason"];
+  EXPECT_THAT(reason, HasSubstr("another master polls this line (addresses 1, 5)"));
+  const Json& findings = port["findings"];
+  ASSERT_EQ(findings.size(), 1u) << run.out;
+  EXPECT_EQ(findings[0]["code"], "another-master");
+  EXPECT_EQ(findings[0]["evidence"]["addresses"], Json::array({1, 5}));
+  EXPECT_EQ(port["instruments"], Json::array());
 }
 
 }  // namespace
