@@ -12,6 +12,7 @@ PortReport ReportOf(const PortTarget& target) {
   report.com = target.com;
   report.device = target.device;
   report.byId = target.byId;
+  report.byPath = target.byPath;
   report.description = target.description;
   report.usb = target.usb;
   return report;

@@ -23,6 +23,7 @@ struct PortTarget {
   std::optional<int> com;                  // n of COMn when the system's port list names this device
   std::string device;                      // the path to open; empty for a COMn the COM port map does not name
   std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
+  std::optional<std::string> byPath;       // Linux: its /dev/serial/by-path/ name, when one links to it
   std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
   std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   // Where the device came from, which decides how a failed open is explained.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text/stderr_messages.h"
+#include "scan/baseline.h"
 #include "scan/latency_advice.h"
 #include "scan/monitor.h"
 #include "scan/program_info.h"
@@ -72,7 +73,17 @@ int Monitor(const ScanOptions& options, ScanControl& control) {
 // The results go out once, at the scan's end or at a second stop (scan_output.h), which the
 // writer is named for before anything else, so that no stop finds a scan without it.
 int Scan(const ScanOptions& options, ScanControl& control) {
-  ScanOutput output(options, control);
+  std::optional<Baseline> baseline;
+  if (options.compare) {
+    // Read first: a baseline that is not one fails before the ports are searched in vain.
+    auto read = ReadBaseline(*options.compare);
+    if (const auto* problem = std::get_if<std::string>(&read)) {
+      messages::Say(*problem);
+      return kExitUsage;
+    }
+    baseline = std::move(std::get<Baseline>(read));
+  }
+  ScanOutput output(options, control, std::move(baseline));
   const SecondStopWriter atSecondStop([&output] { return output.WriteGathered(); });
   const SystemPorts system = FindSystemPorts(options.ports);
   const std::vector<PortTarget>& targets = system.targets;

@@ -15,6 +15,7 @@ inline constexpr int kExitFound = 0;         // at least one address answered, a
 inline constexpr int kExitNothingFound = 1;  // ports were searched, no address answered
 inline constexpr int kExitUsage = 2;     // a malformed command line, no port could be searched, or no results written
 inline constexpr int kExitFault = 3;     // a port's line is not sound (a fault finding), or a port was lost partway
+inline constexpr int kExitChanged = 4;   // with --compare: the scan differs from the baseline
 inline constexpr int kExitHungUp = 129;  // SIGHUP (128 + 1), partial results printed
 inline constexpr int kExitInterrupted = 130;  // SIGINT (128 + 2), partial results printed
 inline constexpr int kExitTerminated = 143;   // SIGTERM (128 + 15), partial results printed

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "scan/change_text.h"
 #include "scan/csv_field.h"
 #include "scan/report_format.h"
 #include "scan/shown_text.h"
@@ -139,6 +140,22 @@ std::string PortLines(const PortReport& port) {
   return lines;
 }
 
+// A change of --compare: its kind, where it is now (or was), the identity it has now (or had),
+// and the whole change in words.
+Row ChangeRow(const Change& change) {
+  const Place& place = change.now ? *change.now : *change.then;
+  const Identity& identity = change.after ? *change.after : change.before.value_or(Identity{});
+  Row row;
+  (place.port.starts_with("COM") ? row[kPort] : row[kDevice]) = CsvTextField(place.port);
+  row[kAddress] = change.kind == ChangeKind::kNotSearched ? "" : std::to_string(place.address);
+  row[kKind] = ChangeKindName(change.kind);
+  row[kName] = CsvTextField(identity.name);
+  row[kDate] = CsvTextField(identity.date);
+  row[kMaker] = CsvTextField(identity.maker);
+  row[kText] = CsvTextField(ChangeText(change));
+  return row;
+}
+
 }  // namespace
 
 std::string FormatCsv(const ScanReport& report) {
@@ -149,6 +166,9 @@ std::string FormatCsv(const ScanReport& report) {
   std::copy(std::begin(kQualityHeader), std::end(kQualityHeader), header.begin() + kFirstQuality);
   std::string csv = Line(header);
   for (const PortReport& port : report.ports) csv += PortLines(port);
+  if (report.changes) {
+    for (const Change& change : *report.changes) csv += Line(ChangeRow(change));
+  }
   return csv;
 }
 

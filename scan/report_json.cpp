@@ -94,6 +94,7 @@ Json PortNamesJson(const PortReport& port) {
   json["port"] = port.com ? Json(ComName(port)) : Json(nullptr);
   json["device"] = port.device;
   if (port.byId) json["by_id"] = *port.byId;
+  if (port.byPath) json["by_path"] = *port.byPath;
   if (port.description) json["description"] = *port.description;
   if (port.usb) json["usb"] = UsbJson(*port.usb);
   return json;
@@ -150,6 +151,30 @@ Json ProgramJson() {
   return json;
 }
 
+Json IdentityJson(const std::optional<Identity>& identity) {
+  if (!identity) return nullptr;
+  Json json;
+  json["name"] = identity->name;
+  json["date"] = identity->date;
+  json["maker"] = identity->maker;
+  return json;
+}
+
+// Where the change is now (where it was, for one removed or not searched), where a move came
+// from, and both identities (null where there is none).
+Json ChangeJson(const Change& change) {
+  const Place& place = change.now ? *change.now : *change.then;
+  Json json;
+  json["kind"] = ChangeKindName(change.kind);
+  json["port"] = place.port;
+  json["address"] = change.kind == ChangeKind::kNotSearched ? Json(nullptr) : Json(place.address);
+  if (change.kind == ChangeKind::kMoved)
+    json["from"] = {{"port", change.then->port}, {"address", change.then->address}};
+  json["before"] = IdentityJson(change.before);
+  json["after"] = IdentityJson(change.after);
+  return json;
+}
+
 }  // namespace
 
 std::string FormatJson(const ScanReport& report) {
@@ -157,6 +182,10 @@ std::string FormatJson(const ScanReport& report) {
   for (const PortReport& port : report.ports) json["ports"].push_back(PortJson(port));
   json["problems"] = report.problems;
   json["elapsed_ms"] = report.elapsedMs;
+  if (report.changes) {  // with --compare only
+    json["changes"] = Json::array();
+    for (const Change& change : *report.changes) json["changes"].push_back(ChangeJson(change));
+  }
   return Dumped(json);
 }
 

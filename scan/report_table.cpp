@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/change_text.h"
 #include "scan/report_format.h"
 #include "scan/terminal_text.h"
 
@@ -190,12 +191,22 @@ std::string LateAnswers(const ScanReport& report) {
          ". They were asked again with a longer read; a longer --timeout saves asking twice.\n";
 }
 
+// With --compare: "Compared with the baseline: 2 changes." and a line each, or that nothing
+// changed.
+std::string Changes(const ScanReport& report) {
+  if (!report.changes) return {};
+  if (report.changes->empty()) return "\nCompared with the baseline: no change.\n";
+  std::string lines = "\nCompared with the baseline: " + Counted(report.changes->size(), "change") + ".\n";
+  for (const Change& change : *report.changes) lines += "  " + EscapeForTerminal(ChangeText(change)) + "\n";
+  return lines;
+}
+
 }  // namespace
 
 std::string FormatTable(const ScanReport& report) {
   std::string table;
   for (const PortReport& port : report.ports) table += PortSection(port) + "\n";
-  return table + Summary(report) + LateAnswers(report);
+  return table + Summary(report) + LateAnswers(report) + Changes(report);
 }
 
 std::string FormatTableList(const std::vector<PortReport>& ports) {

@@ -166,6 +166,7 @@ enum Option {
   kDuration,
   kFormat,
   kOutput,
+  kCompare,
   kEcho,
   kOptionCount
 };
@@ -202,6 +203,10 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "Write the results to FILE instead of standard output, complete or not at all (a new file beside it, "
        "then renamed over it)",
        "a file name", NonEmpty},
+      {"--compare", "BASELINE",
+       "Compare the results with an earlier JSON result of this program and report what was added, removed, "
+       "moved or changed (exit status 4 when anything was)",
+       "the file of an earlier result of --format json", NonEmpty},
       {"--echo", "MODE",
        "Whether a port returns each request before the reply (a two-wire RS-485 adapter with local echo): " +
            ChoiceNames(kEchoModes) + "; auto tells from the first two addresses",
@@ -309,6 +314,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   AddOption(app, kFormat, format);
   std::string output;
   const CLI::Option* outputOption = AddOption(app, kOutput, output);
+  std::string compare;
+  const CLI::Option* compareOption = AddOption(app, kCompare, compare);
   AddOption(app, kEcho, echo);
   app.add_flag("--monitor", options.monitor,
                "Send nothing: listen on the ports and print every frame heard, until stopped or --duration");
@@ -343,8 +350,13 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   options.format = ChoiceNamed(kFormats, format)->choice;
   options.echo = ChoiceNamed(kEchoModes, echo)->choice;
   if (outputOption->count() > 0) options.output = output;
+  if (compareOption->count() > 0) options.compare = compare;
   if (minQuality->count() > 0 && options.quality == 0) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--min-quality needs --quality N")};
+  }
+  if ((options.monitor || options.list) && options.compare) {
+    return EarlyExit{.status = kExitUsage,
+                     .text = UsageError("--compare compares a scan's results, so it needs a scan")};
   }
   if (options.monitor && options.output) {
     return EarlyExit{.status = kExitUsage,

@@ -30,9 +30,10 @@ struct ScanOptions {
   int durationSeconds = 0;  // with monitor: how long to listen (0: until stopped)
   EchoMode echo = EchoMode::kAuto;
   OutputFormat format = OutputFormat::kTable;
-  std::optional<std::string> output;  // --output: the file the results replace (else standard output)
-  bool quiet = false;                 // no progress line
-  bool list = false;                  // print the ports a search would search, search nothing
+  std::optional<std::string> compare;  // --compare: an earlier JSON result to compare with
+  std::optional<std::string> output;   // --output: the file the results replace (else standard output)
+  bool quiet = false;                  // no progress line
+  bool list = false;                   // print the ports a search would search, search nothing
 };
 
 // What the command line asks for instead of a scan: help or version text (exit 0, the text for

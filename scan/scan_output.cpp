@@ -33,7 +33,8 @@ PortReport StoppedHere(PortReport port, int total) {
 
 }  // namespace
 
-ScanOutput::ScanOutput(const ScanOptions& options, const ScanControl& control) : options_(options), control_(control) {}
+ScanOutput::ScanOutput(const ScanOptions& options, const ScanControl& control, std::optional<Baseline> baseline)
+    : options_(options), control_(control), baseline_(std::move(baseline)) {}
 
 void ScanOutput::ShowProgress(int total) {
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -52,6 +53,7 @@ int ScanOutput::WriteAtEnd(ScanReport report) {
     WaitForTheEnd();
   }
   report.problems = problems_;
+  if (baseline_) report.changes = Compare(*baseline_, report);
   const bool written = Write(report);
   if (const int stopped = StatusAfterStop()) return stopped;
   return written ? ScanExitStatus(report) : kExitUsage;
@@ -67,6 +69,7 @@ bool ScanOutput::WriteGathered() {
   }
   report.problems = problems_;
   report.elapsedMs = control_.gathered.Elapsed().count();
+  if (baseline_) report.changes = Compare(*baseline_, report);
   Write(report);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/baseline.h"
 #include "scan/port_scan.h"
 #include "scan/progress_line.h"
 #include "scan/scan_options.h"
@@ -19,7 +20,8 @@ namespace scan {
 
 class ScanOutput {
  public:
-  ScanOutput(const ScanOptions& options, const ScanControl& control);
+  // With a baseline (--compare), the results carry their differences from it.
+  ScanOutput(const ScanOptions& options, const ScanControl& control, std::optional<Baseline> baseline = std::nullopt);
 
   // The progress line over `total` addresses from now on, unless the results are out already.
   void ShowProgress(int total);
@@ -47,6 +49,7 @@ class ScanOutput {
   bool claimed_ = false;
   std::optional<ProgressLine> progress_;
   std::vector<std::string> problems_;
+  const std::optional<Baseline> baseline_;
 };
 
 // The results on stdout, or in the file `output` names (ReplaceWithText); false, with the reason on

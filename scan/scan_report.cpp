@@ -64,6 +64,7 @@ bool IsFaulty(const PortReport& port) {
 int ScanExitStatus(const ScanReport& report) {
   if (std::none_of(report.ports.begin(), report.ports.end(), WasSearched)) return kExitUsage;
   if (std::any_of(report.ports.begin(), report.ports.end(), IsFaulty)) return kExitFault;
+  if (report.changes && !report.changes->empty()) return kExitChanged;
   if (std::any_of(report.ports.begin(), report.ports.end(), AnyAddressAnswered)) return kExitFound;
   return kExitNothingFound;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ports/usb_facts.h"
+#include "scan/change.h"
 #include "scan/finding.h"
 
 namespace scan {
@@ -70,6 +71,7 @@ struct PortReport {
   std::optional<int> com;                  // n of COMn when the system's port list names this device
   std::string device;                      // the device path as opened
   std::optional<std::string> byId;         // Linux: its /dev/serial/by-id/ name, when one links to it
+  std::optional<std::string> byPath;       // Linux: its /dev/serial/by-path/ name, when one links to it
   std::optional<std::string> description;  // Windows: the device's friendly name, when it has one
   std::optional<serial::UsbFacts> usb;     // Linux: the USB adapter behind the device, when it is one
   PortStatus status = PortStatus::kSearched;
@@ -102,11 +104,14 @@ struct ScanReport {
   // them. Text as on standard error.
   std::vector<std::string> problems{};
   long long elapsedMs = 0;
+  // With --compare: every difference from the baseline (empty when there is none).
+  std::optional<std::vector<Change>> changes = std::nullopt;
 };
 
 // kExitUsage when no port could be opened for a search (none was searched, lost or stopped;
 // also when there was no port at all), else kExitFault when a port has a finding of the fault
-// kind, was lost partway or is in use by another master, else kExitFound when any address of any port answered (an
+// kind, was lost partway or is in use by another master, else kExitChanged when --compare found
+// a difference, else kExitFound when any address of any port answered (an
 // instrument, an error reply or a late answer: something is there), else kExitNothingFound. A
 // signal's status (kExitInterrupted, kExitTerminated) overrides this.
 int ScanExitStatus(const ScanReport& report);

@@ -6,7 +6,7 @@
 #include "platform/ports/com_name.h"
 #include "platform/ports/linux/same_device.h"
 #include "platform/ports/linux/usb_sysfs.h"
-#include "scan/linux/by_id.h"
+#include "scan/linux/serial_links.h"
 #include "scan/scan_options.h"
 
 namespace scan {
@@ -65,7 +65,8 @@ std::vector<PortTarget> BuildPortList(const std::vector<std::string>& requested,
   for (const std::string& name : requested) add(TargetOf(name, map));
   for (PortTarget& target : targets) {
     if (target.device.empty()) continue;
-    target.byId = ByIdNameOf(target.device, devRoot);
+    target.byId = SerialLinkOf(target.device, devRoot, "by-id");
+    target.byPath = SerialLinkOf(target.device, devRoot, "by-path");
     target.usb = serial::ReadUsbFacts(target.device, sysfsRoot);
   }
   return targets;

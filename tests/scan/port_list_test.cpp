@@ -106,6 +106,18 @@ TEST_F(PortListTest, PortsNamedOrMappedWithTheirComNumbersAndStableNames) {
   }
 }
 
+// The by-path link tells adapters apart that share a by-id name or have none; a device with no
+// such link has none.
+TEST_F(PortListTest, ByPathNamesThePlugTheAdapterIsIn) {
+  fs::create_directories(devRoot_ / "serial" / "by-path");
+  const fs::path link = devRoot_ / "serial" / "by-path" / "pci-0000:00:14.0-usb-0:1.4:1.0-port0";
+  fs::create_symlink("../../ttyUSB0", link);
+  const std::vector<scan::PortTarget> targets = scan::BuildPortList({}, map_, devRoot_, sysfsRoot_);
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].byPath, link.string());
+  EXPECT_EQ(targets[1].byPath, std::nullopt);
+}
+
 // A map that names one device twice, by its node and by its by-id link, searches it once, as
 // the lower COM number.
 TEST_F(PortListTest, DeviceTheMapNamesTwiceIsOnePort) {

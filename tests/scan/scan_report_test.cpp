@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,32 @@ PortReport WithLateAnswer(PortReport port) {
 PortReport WithFinding(PortReport port, scan::FindingKind kind) {
   port.findings.push_back({.code = "x", .kind = kind, .text = "x", .evidence = {}});
   return port;
+}
+
+// --compare's differences: 4, after a fault and before the rest; no difference changes nothing.
+TEST(ScanReportTest, ADifferenceFromTheBaselineIsFourAfterAFault) {
+  const scan::Change added{
+      .kind = scan::ChangeKind::kAdded, .now = scan::Place{"COM1", 5}, .after = scan::Identity{"X", "", ""}};
+  struct Case {
+    const char* name;
+    std::vector<PortReport> ports;
+    std::optional<std::vector<scan::Change>> changes;
+    int status;
+  };
+  const Case cases[] = {
+      {"a difference", {WithInstrument(Port(PortStatus::kSearched))}, std::vector{added}, 4},
+      {"a difference where nothing answers now", {Port(PortStatus::kSearched)}, std::vector{added}, 4},
+      {"no difference", {WithInstrument(Port(PortStatus::kSearched))}, std::vector<scan::Change>{}, 0},
+      {"a fault and a difference",
+       {WithFinding(WithInstrument(Port(PortStatus::kSearched)), scan::FindingKind::kFault)},
+       std::vector{added},
+       3},
+      {"nothing searched", {Port(PortStatus::kBusy)}, std::vector{added}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scan::ScanExitStatus(scan::ScanReport{.ports = c.ports, .elapsedMs = 0, .changes = c.changes}), c.status);
+  }
 }
 
 // The first that applies: 2 (nothing searched), 3 (a fault), 1 (nothing answered), 0.

@@ -1,4 +1,4 @@
-#include "scan/linux/by_id.h"
+#include "scan/linux/serial_links.h"
 
 #include <algorithm>
 #include <system_error>
@@ -27,8 +27,9 @@ std::vector<fs::path> EntriesInNameOrder(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> ByIdNameOf(const std::string& device, const fs::path& devRoot) {
-  const fs::path folder = devRoot / "serial" / "by-id";
+std::optional<std::string> SerialLinkOf(const std::string& device, const fs::path& devRoot,
+                                        const std::string& folderName) {
+  const fs::path folder = devRoot / "serial" / folderName;
   const fs::path given(device);
   if (given.parent_path() == folder && SameDevice(given, given)) return device;
   for (const fs::path& entry : EntriesInNameOrder(folder)) {
