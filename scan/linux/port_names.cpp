@@ -35,6 +35,7 @@ std::string HelpFooter() {
          "  2              a usage error, no port could be searched, or the results could not be written\n"
          "  3              a fault: a fault finding on a port's line (a link below --min-quality too),\n"
          "                 a port lost partway or left to another master\n"
+         "  4              with --compare: the scan differs from the baseline\n"
          "  1              no address answered\n"
          "  0              an address answered and nothing is wrong\n"
          "See instrument-scan(1).";
