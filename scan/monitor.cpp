@@ -8,6 +8,7 @@
 #include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
 #include "scan/frame_reader.h"
+#include "scan/paced_io.h"
 #include "scan/shown_text.h"
 
 namespace scan {
@@ -19,6 +20,9 @@ using Json = nlohmann::ordered_json;
 // A read for the monitor: whatever comes, a frame's bytes within the window's reply timing, and
 // the stop looked at between reads.
 constexpr auto kListenSlice = FrameReader::kStopCheck;
+
+// How far behind the lines written to a file may be.
+constexpr auto kBufferedFlush = std::chrono::seconds(1);
 
 bool IsErrorReply(const BYTE* frame) { return frame[FRAME_COMMAND] == REPLY_ERROR; }
 
@@ -55,8 +59,8 @@ bool SameExchange(const BYTE* a, const BYTE* b) {
 
 }  // namespace
 
-MonitorOutput::MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start)
-    : format_(format), start_(start) {}
+MonitorOutput::MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start, LineFlush flush)
+    : format_(format), start_(start), flush_(flush), flushed_(start) {}
 
 long long MonitorOutput::Ms(std::chrono::steady_clock::time_point at) const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(at - start_).count();
@@ -130,6 +134,18 @@ void MonitorOutput::Write(const std::string& line) {
   const std::lock_guard<std::mutex> lock(mutex_);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
+  const auto now = std::chrono::steady_clock::now();
+  if (flush_ == LineFlush::kEach || now - flushed_ >= kBufferedFlush) {
+    std::fflush(stdout);
+    flushed_ = now;
+  }
+}
+
+// Lines flushed each as written need nothing more, nor wait for a port's line under way (a
+// reader that stopped reading a pipe must not hold up a second stop).
+void MonitorOutput::Flush() {
+  if (flush_ == LineFlush::kEach) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::fflush(stdout);
 }
 
@@ -137,6 +153,7 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
                      std::chrono::steady_clock::time_point until, MonitorOutput& output,
                      const std::function<serial::LineCounters()>& counters) {
   const serial::LineCounters before = counters ? counters() : serial::LineCounters{};
+  PacedIo paced(io);
   std::optional<Pending> pending;
   long long frames = 0;
   long long byteRuns = 0;
@@ -153,7 +170,8 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
   while (!stop.load() && std::chrono::steady_clock::now() < until) {
     BYTE buffer[LINK_BUFFER_SIZE];
     ClearReplyFrame(buffer);
-    FrameReader reader(io, buffer, ReplyTiming(kListenSlice), stop);
+    paced.FrameBegins();
+    FrameReader reader(paced, buffer, ReplyTiming(kListenSlice), stop);
     const FrameEnd end = reader.Read();
     if (end == FrameEnd::kHungUp || end == FrameEnd::kFailed || end == FrameEnd::kStopped) break;
     if (end == FrameEnd::kComplete && IsWellFormedFrame(buffer, reader.Count())) {
