@@ -7,6 +7,7 @@
 #include "platform/text/terminal_escape.h"
 #include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/frame_direction.h"
 #include "scan/frame_reader.h"
 #include "scan/paced_io.h"
 #include "scan/shown_text.h"
@@ -47,15 +48,14 @@ std::string ReplyWords(const BYTE* frame) {
          "\"";
 }
 
+// A frame with data or an error is a reply whatever comes after it.
+bool CarriesReply(const BYTE* frame) { return DataCount(frame) > 0 || IsErrorReply(frame); }
+
 // The latest frame heard, while its direction is not settled.
 struct Pending {
   BYTE frame[LINK_BUFFER_SIZE];
-  std::chrono::steady_clock::time_point at;
+  HeardFrame heard;
 };
-
-bool SameExchange(const BYTE* a, const BYTE* b) {
-  return FrameAddress(a) == FrameAddress(b) && FrameParam(a) == FrameParam(b) && FrameElement(a) == FrameElement(b);
-}
 
 }  // namespace
 
@@ -161,10 +161,8 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
   // direction nothing tells.
   const auto settle = [&](bool timedOutOnly) {
     if (!pending) return;
-    const bool late = std::chrono::steady_clock::now() - pending->at > std::chrono::milliseconds(LINK_READ_TOTAL_MS);
-    if (timedOutOnly && !late) return;
-    const bool requestShape = DataCount(pending->frame) == 0 && !IsErrorReply(pending->frame);
-    output.Frame(port, pending->frame, requestShape ? "request" : "unknown", pending->at);
+    if (timedOutOnly && ReplyMayStillCome(pending->heard, std::chrono::steady_clock::now())) return;
+    output.Frame(port, pending->frame, IsRequestShaped(pending->frame) ? "request" : "unknown", pending->heard.at);
     pending.reset();
   };
   while (!stop.load() && std::chrono::steady_clock::now() < until) {
@@ -176,19 +174,19 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
     if (end == FrameEnd::kHungUp || end == FrameEnd::kFailed || end == FrameEnd::kStopped) break;
     if (end == FrameEnd::kComplete && IsWellFormedFrame(buffer, reader.Count())) {
       ++frames;
-      const auto now = std::chrono::steady_clock::now();
-      if (pending && SameExchange(pending->frame, buffer)) {
-        output.Frame(port, pending->frame, "request", pending->at);
-        output.Frame(port, buffer, "reply", now);
+      const HeardFrame heard = HeardAt(buffer, std::chrono::steady_clock::now());
+      if (pending && IsReplyTo(heard, pending->heard)) {
+        output.Frame(port, pending->frame, "request", pending->heard.at);
+        output.Frame(port, buffer, "reply", heard.at);
         pending.reset();
-      } else if (DataCount(buffer) > 0 || IsErrorReply(buffer)) {
+      } else if (CarriesReply(buffer)) {
         settle(false);
-        output.Frame(port, buffer, "reply", now);
+        output.Frame(port, buffer, "reply", heard.at);
       } else {
         settle(false);
         pending = Pending{};
         std::copy(buffer, buffer + reader.Count(), pending->frame);
-        pending->at = std::chrono::steady_clock::now();
+        pending->heard = heard;
       }
     } else if (reader.Count() > 0) {
       settle(false);

@@ -4,9 +4,11 @@
 // its port, its direction (request, reply or unknown: a read request and a reply without data
 // to it are the same bytes, so a frame is a request when a frame of the same address, param and
 // element follows within a reply's time, and that one its reply; a frame with data or an error
-// is a reply), its address and param, and a reply's text or error; bytes that form no frame as
-// one line of hex; the line's error counters at the end, where the driver keeps them. On a bus
-// a production master uses, a second adapter wired to the same bus listens.
+// is a reply; one without either that nothing pairs is a request when it is byte for byte a
+// read request, unknown otherwise), its address and param, and a reply's text or error; bytes
+// that form no frame as one line of hex; the line's error counters at the end, where the driver
+// keeps them. On a bus a production master uses, a second adapter wired to the same bus
+// listens. Ports are read at the line's pace (paced_io.h).
 #pragma once
 
 #include <atomic>
