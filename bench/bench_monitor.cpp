@@ -3,7 +3,9 @@
 // program takes (a child process; the simulator serves from a thread of this one), as seconds
 // of user and system time and as a share of one core, once with its output on a file and once
 // into a pipe that this program reads. Prints the load the simulator put on each line and the
-// frames the program printed; passes or fails nothing.
+// frames the program printed, which vary from run to run: on a line without pauses a monitor
+// that starts in the middle of a frame reads runs of other bytes, 200 ms each, until one ends
+// where a frame begins. Passes or fails nothing.
 //
 //   bench_monitor [seconds per run, default 10] [program, default the instrument-scan built here]
 #include <fcntl.h>

@@ -5,13 +5,13 @@
 // line, then takes them; only a read that finds the line quiet waits for the first byte as the
 // port does. The first read of a frame waits for as many bytes as the shortest frame has (a
 // frame's end cannot come sooner) and keeps those it was not asked for, for the reads that
-// follow. So a frame costs a wake or two however long it is, and its bytes are taken within
+// follow. So a frame costs two or three wakes however long it is, and its bytes are taken within
 // about a byte's time of the last one's arrival. No read waits longer than the `wait` it was
 // given: the reader's clocks, and how soon it notices a stop, stay its own. Bytes are neither
 // lost nor reordered, only taken fewer at a time.
 //
-// Not for an exchange: a reply is due to the scan the moment its last byte is in, which this
-// cannot tell from a pause of the line.
+// Not for the scan's exchanges, whose reads take a reply's last byte the moment it is in: here
+// it may be taken a quarter of a byte's time and a wake later.
 #pragma once
 
 #include <array>
