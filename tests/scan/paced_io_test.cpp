@@ -73,9 +73,11 @@ TEST(PacedIoTest, FramesArriveWholeInFewReadsSoonAfterTheirLastByte) {
       EXPECT_EQ(heard[i].frame, c.frames[i].second) << "frame " << i;
       EXPECT_LT(heard[i].lateBy, std::chrono::milliseconds(100)) << "frame " << i << " taken long after its end";
     }
-    // A read that returns at every byte takes as many as the bytes; a frame read at the pace
-    // needs two for its start (the first byte, then the shortest frame) and two for its rest.
-    EXPECT_LE(line.ReadsWithBytes(), static_cast<int>(4 * c.frames.size())) << bytes << " bytes";
+    // A read that returns at every byte takes as many as the bytes. A frame read at the pace
+    // needs two for its start (the first byte, then the shortest frame) and two for its rest,
+    // and one more for each 40 ms of its rest beyond the first (no read waits past the
+    // reader's gap after the latest byte): about 38 bytes.
+    EXPECT_LE(line.ReadsWithBytes(), static_cast<int>(4 * c.frames.size() + bytes / 38)) << bytes << " bytes";
   }
 }
 
