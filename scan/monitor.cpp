@@ -7,7 +7,9 @@
 #include "platform/text/terminal_escape.h"
 #include "protocol/frame_rules.h"
 #include "protocol/instrument_link.h"
+#include "scan/frame_direction.h"
 #include "scan/frame_reader.h"
+#include "scan/paced_io.h"
 #include "scan/shown_text.h"
 
 namespace scan {
@@ -19,6 +21,9 @@ using Json = nlohmann::ordered_json;
 // A read for the monitor: whatever comes, a frame's bytes within the window's reply timing, and
 // the stop looked at between reads.
 constexpr auto kListenSlice = FrameReader::kStopCheck;
+
+// How far behind the lines written to a file may be.
+constexpr auto kBufferedFlush = std::chrono::seconds(1);
 
 bool IsErrorReply(const BYTE* frame) { return frame[FRAME_COMMAND] == REPLY_ERROR; }
 
@@ -43,20 +48,19 @@ std::string ReplyWords(const BYTE* frame) {
          "\"";
 }
 
+// A frame with data or an error is a reply whatever comes after it.
+bool CarriesReply(const BYTE* frame) { return DataCount(frame) > 0 || IsErrorReply(frame); }
+
 // The latest frame heard, while its direction is not settled.
 struct Pending {
   BYTE frame[LINK_BUFFER_SIZE];
-  std::chrono::steady_clock::time_point at;
+  HeardFrame heard;
 };
-
-bool SameExchange(const BYTE* a, const BYTE* b) {
-  return FrameAddress(a) == FrameAddress(b) && FrameParam(a) == FrameParam(b) && FrameElement(a) == FrameElement(b);
-}
 
 }  // namespace
 
-MonitorOutput::MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start)
-    : format_(format), start_(start) {}
+MonitorOutput::MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start, LineFlush flush)
+    : format_(format), start_(start), flush_(flush), flushed_(start) {}
 
 long long MonitorOutput::Ms(std::chrono::steady_clock::time_point at) const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(at - start_).count();
@@ -130,6 +134,18 @@ void MonitorOutput::Write(const std::string& line) {
   const std::lock_guard<std::mutex> lock(mutex_);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
+  const auto now = std::chrono::steady_clock::now();
+  if (flush_ == LineFlush::kEach || now - flushed_ >= kBufferedFlush) {
+    std::fflush(stdout);
+    flushed_ = now;
+  }
+}
+
+// Lines flushed each as written need nothing more, nor wait for a port's line under way (a
+// reader that stopped reading a pipe must not hold up a second stop).
+void MonitorOutput::Flush() {
+  if (flush_ == LineFlush::kEach) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::fflush(stdout);
 }
 
@@ -137,6 +153,7 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
                      std::chrono::steady_clock::time_point until, MonitorOutput& output,
                      const std::function<serial::LineCounters()>& counters) {
   const serial::LineCounters before = counters ? counters() : serial::LineCounters{};
+  PacedIo paced(io);
   std::optional<Pending> pending;
   long long frames = 0;
   long long byteRuns = 0;
@@ -144,33 +161,32 @@ void MonitorOpenPort(PortIo& io, const std::string& port, const std::atomic<bool
   // direction nothing tells.
   const auto settle = [&](bool timedOutOnly) {
     if (!pending) return;
-    const bool late = std::chrono::steady_clock::now() - pending->at > std::chrono::milliseconds(LINK_READ_TOTAL_MS);
-    if (timedOutOnly && !late) return;
-    const bool requestShape = DataCount(pending->frame) == 0 && !IsErrorReply(pending->frame);
-    output.Frame(port, pending->frame, requestShape ? "request" : "unknown", pending->at);
+    if (timedOutOnly && ReplyMayStillCome(pending->heard, std::chrono::steady_clock::now())) return;
+    output.Frame(port, pending->frame, IsRequestShaped(pending->frame) ? "request" : "unknown", pending->heard.at);
     pending.reset();
   };
   while (!stop.load() && std::chrono::steady_clock::now() < until) {
     BYTE buffer[LINK_BUFFER_SIZE];
     ClearReplyFrame(buffer);
-    FrameReader reader(io, buffer, ReplyTiming(kListenSlice), stop);
+    paced.FrameBegins();
+    FrameReader reader(paced, buffer, ReplyTiming(kListenSlice), stop);
     const FrameEnd end = reader.Read();
     if (end == FrameEnd::kHungUp || end == FrameEnd::kFailed || end == FrameEnd::kStopped) break;
     if (end == FrameEnd::kComplete && IsWellFormedFrame(buffer, reader.Count())) {
       ++frames;
-      const auto now = std::chrono::steady_clock::now();
-      if (pending && SameExchange(pending->frame, buffer)) {
-        output.Frame(port, pending->frame, "request", pending->at);
-        output.Frame(port, buffer, "reply", now);
+      const HeardFrame heard = HeardAt(buffer, std::chrono::steady_clock::now());
+      if (pending && IsReplyTo(heard, pending->heard)) {
+        output.Frame(port, pending->frame, "request", pending->heard.at);
+        output.Frame(port, buffer, "reply", heard.at);
         pending.reset();
-      } else if (DataCount(buffer) > 0 || IsErrorReply(buffer)) {
+      } else if (CarriesReply(buffer)) {
         settle(false);
-        output.Frame(port, buffer, "reply", now);
+        output.Frame(port, buffer, "reply", heard.at);
       } else {
         settle(false);
         pending = Pending{};
         std::copy(buffer, buffer + reader.Count(), pending->frame);
-        pending->at = std::chrono::steady_clock::now();
+        pending->heard = heard;
       }
     } else if (reader.Count() > 0) {
       settle(false);

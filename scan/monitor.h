@@ -4,9 +4,11 @@
 // its port, its direction (request, reply or unknown: a read request and a reply without data
 // to it are the same bytes, so a frame is a request when a frame of the same address, param and
 // element follows within a reply's time, and that one its reply; a frame with data or an error
-// is a reply), its address and param, and a reply's text or error; bytes that form no frame as
-// one line of hex; the line's error counters at the end, where the driver keeps them. On a bus
-// a production master uses, a second adapter wired to the same bus listens.
+// is a reply; one without either that nothing pairs is a request when it is byte for byte a
+// read request, unknown otherwise), its address and param, and a reply's text or error; bytes
+// that form no frame as one line of hex; the line's error counters at the end, where the driver
+// keeps them. On a bus a production master uses, a second adapter wired to the same bus
+// listens. Ports are read at the line's pace (paced_io.h).
 #pragma once
 
 #include <atomic>
@@ -23,11 +25,17 @@
 
 namespace scan {
 
+// How soon a written line leaves the program.
+enum class LineFlush {
+  kEach,      // at once: a terminal or a pipe, whose reader follows the lines as they come
+  kBuffered,  // a second behind at most, and all of it at Flush: a file, which nobody reads line by line
+};
+
 // What the monitor writes, a line at a time, as table lines or JSON lines; one mutex keeps the
 // ports' lines whole.
 class MonitorOutput {
  public:
-  MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start);
+  MonitorOutput(OutputFormat format, std::chrono::steady_clock::time_point start, LineFlush flush = LineFlush::kEach);
 
   // A whole, sound frame of `port` heard `at`, `direction` "request", "reply" or "unknown".
   void Frame(const std::string& port, const BYTE* frame, const char* direction,
@@ -36,6 +44,8 @@ class MonitorOutput {
   void Bytes(const std::string& port, const BYTE* bytes, int count);
   // The end of a port's listening: what it heard, and its counters where known.
   void End(const std::string& port, long long frames, long long byteRuns, const serial::LineCounters& counters);
+  // Every line written so far leaves the program.
+  void Flush();
 
  private:
   void Write(const std::string& line);
@@ -43,7 +53,9 @@ class MonitorOutput {
 
   const OutputFormat format_;
   const std::chrono::steady_clock::time_point start_;
+  const LineFlush flush_;
   std::mutex mutex_;
+  std::chrono::steady_clock::time_point flushed_;  // under mutex_
 };
 
 // Reads `io` until `stop` is set or `until` passes, and writes what it hears to `output` under

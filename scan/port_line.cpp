@@ -6,6 +6,7 @@
 
 #include "protocol/frame_rules.h"
 #include "protocol/line_settings.h"
+#include "scan/frame_direction.h"
 #include "scan/frame_reader.h"
 
 namespace scan {
@@ -29,16 +30,6 @@ constexpr auto kLongestSettling = std::chrono::seconds(2);
 // answer that came too late for its own read.
 bool IsLateAnswer(const BYTE* frame, int count, int address) {
   return IsWellFormedFrame(frame, count) && FrameAddress(frame) != address;
-}
-
-// A frame byte for byte a read request of its address, param and element: another master's
-// request (an instrument's reply without data to such a read would look the same, but it follows
-// a request, which is heard first).
-bool IsRequestShaped(const BYTE* frame) {
-  BYTE request[LINK_BUFFER_SIZE];
-  const int length = BuildRequestFrame(request, FrameAddress(frame), CMD_READ_PARAM, FrameParam(frame),
-                                       FrameElement(frame), nullptr, 0);
-  return DeclaredReplyLength(frame) == length && std::memcmp(request, frame, static_cast<std::size_t>(length)) == 0;
 }
 
 }  // namespace
@@ -235,8 +226,7 @@ void PortLine::NoteReply(int address, int result) {
   if (replyCount_ == 0) {
     ++evidence_.silentReads;
   } else if (sound) {
-    ++evidence_.frames;
-    evidence_.answering.insert(address);
+    NoteSoundFrame(address);
     answeredParam_[address] = FrameParam(reply_);
   } else if (replyEnd_ == FrameEnd::kComplete) {
     ++evidence_.badFrames[address];
@@ -256,21 +246,21 @@ bool PortLine::IsLateAnswerOfOurs(const BYTE* frame) const {
   });
 }
 
-// Another master's frame. A frame of the same address, param and element within a reply's time
-// after an unpaired one is that one's reply: the pair is one poll.
+// Another master's frame. The reply to an unpaired one (IsReplyTo) makes the pair one poll.
 void PortLine::NoteForeignFrame(const BYTE* frame) {
-  const auto now = std::chrono::steady_clock::now();
-  const Heard heard{FrameAddress(frame), FrameParam(frame), FrameElement(frame), now, false};
+  const HeardFrame heard = HeardAt(frame, std::chrono::steady_clock::now());
   ++evidence_.foreignFrames;
-  const bool reply = lastForeign_ && !lastForeign_->paired && lastForeign_->address == heard.address &&
-                     lastForeign_->param == heard.param && lastForeign_->element == heard.element &&
-                     now - lastForeign_->at <= std::chrono::milliseconds(LINK_READ_TOTAL_MS);
-  if (reply) {
+  if (lastForeign_ && !lastForeign_->paired && IsReplyTo(heard, lastForeign_->frame)) {
     lastForeign_->paired = true;
     return;
   }
   ++evidence_.polled[heard.address];
-  lastForeign_ = heard;
+  lastForeign_ = Foreign{heard, false};
+}
+
+void PortLine::NoteSoundFrame(int address) {
+  ++evidence_.frames;
+  evidence_.answering.insert(address);
 }
 
 // A frame between exchanges, or in another address's read: another master's request
@@ -286,14 +276,12 @@ void PortLine::NoteLateAnswer(const BYTE* frame, bool inOwnRead) {
   const int address = FrameAddress(frame);
   if (const auto answered = answeredParam_.find(address);
       answered != answeredParam_.end() && answered->second == FrameParam(frame)) {
-    ++evidence_.frames;
-    evidence_.answering.insert(address);
+    NoteSoundFrame(address);
     ++evidence_.secondFrames[address];
     return;
   }
   if (!inOwnRead && !IsLateAnswerOfOurs(frame)) return NoteForeignFrame(frame);
-  ++evidence_.frames;
-  evidence_.answering.insert(address);
+  NoteSoundFrame(address);
   if (const auto asked = requestTimes_.find(address); asked != requestTimes_.end()) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - asked->second - DeclaredReplyLength(frame) * kByteTime);

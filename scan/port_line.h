@@ -31,6 +31,7 @@
 #include "protocol/instrument_link.h"
 #include "scan/counted_io.h"
 #include "scan/echo_mode.h"
+#include "scan/frame_direction.h"
 #include "scan/frame_reader.h"
 #include "scan/line_evidence.h"
 #include "scan/port_io.h"
@@ -133,6 +134,8 @@ class PortLine final : public CParameterSource {
   void NoteLateAnswer(const BYTE* frame, bool inOwnRead);
   bool IsLateAnswerOfOurs(const BYTE* frame) const;
   void NoteForeignFrame(const BYTE* frame);
+  // A whole, sound frame of `address`: it answers.
+  void NoteSoundFrame(int address);
   void NoteReply(int address, int result);
   void SetFault(const char* call, const IoFault& fault);
 
@@ -149,14 +152,11 @@ class PortLine final : public CParameterSource {
     std::chrono::steady_clock::time_point at;
   };
   std::deque<Asked> recentRequests_;  // the latest kLateWindowRequests requests, and all of the latest kLateWindow
-  struct Heard {
-    int address;
-    int param;
-    int element;
-    std::chrono::steady_clock::time_point at;
+  struct Foreign {
+    HeardFrame frame;
     bool paired;  // taken as a request whose reply followed
   };
-  std::optional<Heard> lastForeign_;
+  std::optional<Foreign> lastForeign_;
   bool force_ = false;
   LineEcho echo_;
   int heldAddress_ = -1;

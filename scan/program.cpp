@@ -51,13 +51,19 @@ int Monitor(const ScanOptions& options, ScanControl& control) {
   const auto start = std::chrono::steady_clock::now();
   const auto until = options.durationSeconds > 0 ? start + std::chrono::seconds(options.durationSeconds)
                                                  : std::chrono::steady_clock::time_point::max();
-  MonitorOutput output(options.format, start);
+  MonitorOutput output(options.format, start, StdoutIsAFile() ? LineFlush::kBuffered : LineFlush::kEach);
+  // A second stop ends the program at once, with every line heard so far written.
+  const SecondStopWriter atSecondStop([&output] {
+    output.Flush();
+    return true;
+  });
   const ScanReport report = RunScan(system.targets, options, control, [&](const PortTarget& target, PortReport& port) {
     WithSystemPort(target, port, options, control,
                    [&](PortIo& io, const std::string&, const std::function<serial::LineCounters()>& counters) {
                      MonitorOpenPort(io, PortLabel(port), control.stop, until, output, counters);
                    });
   });
+  output.Flush();
   bool listened = false;
   for (const PortReport& port : report.ports) {
     if (port.status == PortStatus::kSearched) {

@@ -1,8 +1,8 @@
 // What the program's standard output and standard error are connected to, asked the way each
 // system answers it.
 //
-// Every system defines StderrShowsProgress and StdoutAndStderrShareATerminal, in its own
-// standard_streams.cpp (scan/linux/, scan/win32/).
+// Every system defines StderrShowsProgress, StdoutAndStderrShareATerminal and StdoutIsAFile,
+// in its own standard_streams.cpp (scan/linux/, scan/win32/).
 #pragma once
 
 namespace scan {
@@ -13,5 +13,9 @@ bool StderrShowsProgress();
 // Standard output and standard error are one terminal: what the program writes to one is
 // seen with the other.
 bool StdoutAndStderrShareATerminal();
+
+// Standard output is a file on a disk: nobody reads it line by line as it is written (a
+// terminal, a pipe or a socket may have a reader who does).
+bool StdoutIsAFile();
 
 }  // namespace scan

@@ -16,4 +16,9 @@ bool StdoutAndStderrShareATerminal() {
          ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
 }
 
+bool StdoutIsAFile() {
+  struct stat out {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
+}
+
 }  // namespace scan

@@ -19,4 +19,6 @@ bool StderrShowsProgress() { return IsConsole(STD_ERROR_HANDLE); }
 
 bool StdoutAndStderrShareATerminal() { return IsConsole(STD_OUTPUT_HANDLE) && IsConsole(STD_ERROR_HANDLE); }
 
+bool StdoutIsAFile() { return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_DISK; }
+
 }  // namespace scan
