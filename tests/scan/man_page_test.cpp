@@ -16,6 +16,7 @@
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
+#include "tests/scan/kept_json.h"
 #include "tests/scan/report_fixture.h"
 
 namespace {
@@ -137,8 +138,8 @@ TEST(ManPageTest, NamesEveryLongOptionTheHelpPrints) {
 TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
   const scan::ScanReport report = EveryFieldReport();
   std::set<std::string> keys;
-  CollectKeys(nlohmann::json::parse(scan::FormatJson(report)), keys);
-  CollectKeys(nlohmann::json::parse(scan::FormatJsonList(report.ports)), keys);
+  CollectKeys(nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report))), keys);
+  CollectKeys(nlohmann::json::parse(scan_test::KeptJson(scan::FormatJsonList(report.ports))), keys);
   const std::string page = ManPage();
 
   ASSERT_GT(keys.size(), 20u);

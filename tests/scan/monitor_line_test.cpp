@@ -11,6 +11,7 @@
 
 #include "scan/monitor.h"
 #include "scan/system_ports.h"
+#include "tests/scan/kept_json.h"
 #include "tests/scan/scan_fixture.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST_F(MonitorLineTest, HearsTheOtherMastersExchangesAndSendsNothing) {
       [&](scan::PortIo& io, const std::string&, const std::function<serial::LineCounters()>& counters) {
         scan::MonitorOpenPort(io, "COM1", control.stop, start + std::chrono::milliseconds(900), output, counters);
       });
-  const std::vector<Json> lines = JsonLines(::testing::internal::GetCapturedStdout());
+  const std::vector<Json> lines =
+      JsonLines(scan_test::KeptJson(::testing::internal::GetCapturedStdout(), scan_test::JsonKind::kLines));
   EXPECT_EQ(report.status, scan::PortStatus::kSearched) << report.reason;
   EXPECT_EQ(simulator_->Requests(1).size(), 0u) << "the monitor sent nothing";
 
