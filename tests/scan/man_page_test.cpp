@@ -94,7 +94,9 @@ std::vector<scan::Finding> EveryFinding() {
   two.secondFrames[1] = 1;
   two.foreignFrames = 2;
   two.polled[5] = 1;
-  const std::vector<scan::FoundInstrument> found = {{.address = 1, .name = "A", .date = "", .maker = ""}};
+  // A link that answered one of two asks, below the default --min-quality: poor-link.
+  const std::vector<scan::FoundInstrument> found = {
+      {.address = 1, .name = "A", .date = "", .maker = "", .quality = scan::LinkQuality{.asked = 2, .answered = 1}}};
   std::vector<scan::Finding> findings;
   for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread, two}) {
     for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200, found)) findings.push_back(finding);
@@ -152,7 +154,7 @@ TEST(ManPageTest, NamesEveryFindingCode) {
   for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
   const std::string page = ManPage();
 
-  EXPECT_EQ(codes.size(), 9u);
+  EXPECT_EQ(codes.size(), 10u);
   for (const std::string& code : codes) {
     EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
   }
