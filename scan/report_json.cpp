@@ -143,10 +143,15 @@ std::string Dumped(const Json& json) {
   return WithInvisiblesEscaped(json.dump(2, ' ', false, Json::error_handler_t::replace)) + "\n";
 }
 
+// The number of the documents' schema (instrument-scan.schema.json), raised only on a change a
+// reader of the earlier documents would misread: a field removed, renamed or changed in meaning.
+constexpr int kSchema = 1;
+
 Json ProgramJson() {
   Json json;
   json["program"] = kProgramName;
   json["version"] = ProgramVersion();
+  json["schema"] = kSchema;
   json["ports"] = Json::array();
   return json;
 }

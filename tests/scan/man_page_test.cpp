@@ -16,6 +16,7 @@
 #include "scan/report_format.h"
 #include "scan/scan_options.h"
 #include "scan/scan_report.h"
+#include "tests/scan/kept_json.h"
 #include "tests/scan/report_fixture.h"
 
 namespace {
@@ -93,7 +94,9 @@ std::vector<scan::Finding> EveryFinding() {
   two.secondFrames[1] = 1;
   two.foreignFrames = 2;
   two.polled[5] = 1;
-  const std::vector<scan::FoundInstrument> found = {{.address = 1, .name = "A", .date = "", .maker = ""}};
+  // A link that answered one of two asks, below the default --min-quality: poor-link.
+  const std::vector<scan::FoundInstrument> found = {
+      {.address = 1, .name = "A", .date = "", .maker = "", .quality = scan::LinkQuality{.asked = 2, .answered = 1}}};
   std::vector<scan::Finding> findings;
   for (const scan::LineEvidence& evidence : {silent, echoes, zeros, junk, failing, spread, two}) {
     for (scan::Finding& finding : scan::PortFindings(evidence, {1}, 200, found)) findings.push_back(finding);
@@ -137,8 +140,8 @@ TEST(ManPageTest, NamesEveryLongOptionTheHelpPrints) {
 TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
   const scan::ScanReport report = EveryFieldReport();
   std::set<std::string> keys;
-  CollectKeys(nlohmann::json::parse(scan::FormatJson(report)), keys);
-  CollectKeys(nlohmann::json::parse(scan::FormatJsonList(report.ports)), keys);
+  CollectKeys(nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report))), keys);
+  CollectKeys(nlohmann::json::parse(scan_test::KeptJson(scan::FormatJsonList(report.ports))), keys);
   const std::string page = ManPage();
 
   ASSERT_GT(keys.size(), 20u);
@@ -151,7 +154,7 @@ TEST(ManPageTest, NamesEveryFindingCode) {
   for (const scan::Finding& finding : EveryFinding()) codes.insert(finding.code);
   const std::string page = ManPage();
 
-  EXPECT_EQ(codes.size(), 9u);
+  EXPECT_EQ(codes.size(), 10u);
   for (const std::string& code : codes) {
     EXPECT_NE(page.find("\n.B " + code + "\n"), std::string::npos) << code << " has no entry in the man page";
   }

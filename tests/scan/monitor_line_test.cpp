@@ -1,5 +1,5 @@
 // --monitor on a line where the simulator plays a second master: every frame heard, paired into
-// requests and replies, and nothing sent.
+// requests and replies, and nothing sent; and the JSON line of each kind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/frame_rules.h"
+#include "protocol/instrument_link.h"
 #include "scan/monitor.h"
 #include "scan/system_ports.h"
+#include "tests/scan/kept_json.h"
 #include "tests/scan/scan_fixture.h"
 
 namespace {
@@ -39,7 +42,8 @@ TEST_F(MonitorLineTest, HearsTheOtherMastersExchangesAndSendsNothing) {
       [&](scan::PortIo& io, const std::string&, const std::function<serial::LineCounters()>& counters) {
         scan::MonitorOpenPort(io, "COM1", control.stop, start + std::chrono::milliseconds(900), output, counters);
       });
-  const std::vector<Json> lines = JsonLines(::testing::internal::GetCapturedStdout());
+  const std::vector<Json> lines =
+      JsonLines(scan_test::KeptJson(::testing::internal::GetCapturedStdout(), scan_test::JsonKind::kLines));
   EXPECT_EQ(report.status, scan::PortStatus::kSearched) << report.reason;
   EXPECT_EQ(simulator_->Requests(1).size(), 0u) << "the monitor sent nothing";
 
@@ -66,6 +70,50 @@ TEST_F(MonitorLineTest, HearsTheOtherMastersExchangesAndSendsNothing) {
   EXPECT_GE(requests6, 2) << "an unanswered request is still a request";
   EXPECT_EQ(lines.back()["kind"], "counters");
   EXPECT_EQ(lines.back()["byte_runs"], 0);
+}
+
+// What the JSON lines carry for each kind: an error reply's code and a data reply's text, a run
+// of bytes in upper-case hex, and at the end every counter the driver keeps under its own name.
+TEST(MonitorOutputTest, JsonLinesCarryEachKindsFields) {
+  const auto start = std::chrono::steady_clock::now();
+  scan::MonitorOutput output(scan::OutputFormat::kJson, start);
+  BYTE request[LINK_BUFFER_SIZE];
+  BuildRequestFrame(request, 5, CMD_READ_PARAM, 1, 0, nullptr, 0);
+  BYTE errorReply[LINK_BUFFER_SIZE];
+  const BYTE notReady = INSTRUMENT_NOT_READY;
+  BuildRequestFrame(errorReply, 5, REPLY_ERROR, 1, 0, &notReady, 1);
+  BYTE dataReply[LINK_BUFFER_SIZE];
+  const BYTE name[] = {'Z', 'R', 'N'};
+  BuildRequestFrame(dataReply, 6, CMD_READ_PARAM, 1, 0, name, 3);
+  const BYTE junk[] = {0x00, 0xFF, 0x7e};
+  serial::LineCounters counters;
+  counters.framing = 1;
+  counters.breaks = 2;
+  counters.parity = 3;
+  counters.overrun = 4;
+
+  ::testing::internal::CaptureStdout();
+  output.Frame("COM1", request, "request", start);
+  output.Frame("COM1", errorReply, "reply", start);
+  output.Frame("COM1", dataReply, "reply", start);
+  output.Bytes("COM1", junk, 3);
+  output.End("COM1", 3, 1, counters);
+  const std::vector<Json> lines =
+      JsonLines(scan_test::KeptJson(::testing::internal::GetCapturedStdout(), scan_test::JsonKind::kLines));
+
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"ms": 0, "port": "COM1", "kind": "frame", "direction": "request",
+      "address": 5, "param": 1})"));
+  EXPECT_EQ(lines[1]["error"], INSTRUMENT_NOT_READY);
+  EXPECT_FALSE(lines[1].contains("text"));
+  EXPECT_EQ(lines[2]["text"], "ZRN");
+  EXPECT_FALSE(lines[2].contains("error"));
+  EXPECT_EQ(lines[3]["kind"], "bytes");
+  EXPECT_EQ(lines[3]["hex"], "00 FF 7E");
+  Json end = lines[4];
+  end.erase("ms");
+  EXPECT_EQ(end, Json::parse(R"({"port": "COM1", "kind": "counters", "frames": 3, "byte_runs": 1,
+      "framing_errors": 1, "breaks": 2, "parity_errors": 3, "overruns": 4})"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/report_format.h"
+#include "tests/scan/kept_json.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ TEST(PortFindingsTest, EveryFormatCarriesThemWithTheirEvidence) {
   EXPECT_THAT(scan::FormatTable(report),
               ::testing::StartsWith("COM1  /dev/pts/3  searched\n    bad-frames-at: " + sentence + "\n    2  A"));
 
-  const nlohmann::json findings = nlohmann::json::parse(scan::FormatJson(report))["ports"][0]["findings"];
+  const nlohmann::json findings =
+      nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)))["ports"][0]["findings"];
   EXPECT_EQ(findings, nlohmann::json::parse(R"([{"code": "bad-frames-at", "text": ")" + sentence + R"(",
       "evidence": {"addresses": [7], "bad_frames": 1, "answering": 2}}])"));
 

@@ -10,12 +10,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/scan/kept_json.h"
+
 namespace scan_test {
+
+// Whether `args` ask for JSON.
+inline bool WritesJson(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--format=json" ||
+        ((args[i] == "--format" || args[i] == "-f") && i + 1 < args.size() && args[i + 1] == "json")) {
+      return true;
+    }
+  }
+  return false;
+}
 
 struct ProgramRun {
   int status = -1;  // the exit status; 128 + n when killed by signal n
@@ -30,7 +44,7 @@ struct ProgramRun {
 // build folder may lie where nobody cannot reach it. `terminal`, when given, is the terminal
 // the program is started in: its controlling terminal (in a session of its own) and its
 // standard input, as a user's shell would start it. `environment` holds more variables for it,
-// "NAME=VALUE" each.
+// "NAME=VALUE" each. What it writes in JSON is kept for the schema's check (kept_json.h).
 inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std::string& portSetting,
                                  const std::function<void(pid_t)>& whileRunning = nullptr, bool asNobody = false,
                                  const std::string& terminal = "", const std::vector<std::string>& environment = {}) {
@@ -88,6 +102,10 @@ inline ProgramRun RunScanProgram(const std::vector<std::string>& args, const std
   ::waitpid(child, &waited, 0);
   run.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
   if (asNobody) std::filesystem::remove(program);
+  if (WritesJson(args) && !run.out.empty()) {
+    const bool lines = std::find(args.begin(), args.end(), "--monitor") != args.end();
+    KeptJson(run.out, lines ? JsonKind::kLines : JsonKind::kDocument);
+  }
   return run;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/text/codepage1251.h"
+#include "tests/scan/kept_json.h"
 #include "tests/scan/report_fixture.h"
 
 namespace {
@@ -102,6 +103,7 @@ TEST(ReportFormatTest, TableNeverPassesControlBytesToTheTerminal) {
 constexpr char kTwoPortJson[] = R"({
   "program": "instrument-scan",
   "version": "1.2.1",
+  "schema": 1,
   "ports": [
     {
       "port": "COM1",
@@ -155,7 +157,7 @@ constexpr char kTwoPortJson[] = R"({
 )";
 
 TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
-  const std::string json = scan::FormatJson(TwoPortReport());
+  const std::string json = scan_test::KeptJson(scan::FormatJson(TwoPortReport()));
 
   EXPECT_EQ(json, kTwoPortJson);
   const nlohmann::json document = nlohmann::json::parse(json);
@@ -176,7 +178,7 @@ TEST(ReportFormatTest, ProblemsAreATopLevelListOfJsonAlone) {
       "though the kernel's ch341 driver is loaded and would take it; brltty (the braille display program) runs";
   report.problems = {problem};
 
-  const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
+  const nlohmann::json document = nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)));
   EXPECT_EQ(document["problems"], nlohmann::json::array({problem}));
   EXPECT_EQ(document["ports"].size(), 2u);
   for (const scan::OutputFormat format : {scan::OutputFormat::kTable, scan::OutputFormat::kCsv}) {
@@ -222,7 +224,7 @@ TEST(ReportFormatTest, WindowsPortIsHeadedByItsNameAndDescription) {
     const ScanReport report{.ports = {port}, .elapsedMs = 0};
     const std::string table = scan::FormatTable(report);
     EXPECT_EQ(table.substr(0, table.find('\n') + 1), c.heading);
-    const nlohmann::json json = nlohmann::json::parse(scan::FormatJson(report))["ports"][0];
+    const nlohmann::json json = nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)))["ports"][0];
     EXPECT_EQ(json["device"], c.device);
     EXPECT_EQ(json.contains("description"), c.description.has_value());
     if (c.description) {
@@ -240,7 +242,7 @@ TEST(ReportFormatTest, JsonCarriesEveryInstrumentByteAsValidUtf8) {
   report.ports[0].errors[0].text = Cp1251("Ёё№");
   report.ports[1].reason = "odd byte \xFF in a path";
 
-  const std::string json = scan::FormatJson(report);
+  const std::string json = scan_test::KeptJson(scan::FormatJson(report));
 
   EXPECT_NE(json.find(R"("name": "ЗРН\u0098\u001b")"), std::string::npos) << json;
   const nlohmann::json document = nlohmann::json::parse(json);
@@ -356,7 +358,7 @@ TEST(ReportFormatTest, NoFormatPassesC1OrBidirectionalControlsRaw) {
 
   const std::string table = scan::FormatTable(report);
   const std::string csv = scan::FormatCsv(report);
-  const std::string json = scan::FormatJson(report);
+  const std::string json = scan_test::KeptJson(scan::FormatJson(report));
 
   EXPECT_NE(table.find("UART\\u202EIDTF\\x9B2J, serial A10K1234"), std::string::npos) << table;
   EXPECT_NE(csv.find(",UART\\u202EIDTF\\x9B2J,"), std::string::npos) << csv;
@@ -464,7 +466,7 @@ TEST(ReportFormatTest, CsvReplacesWhatIsNotUtf8AsJsonDoes) {
               "quality_asked,quality_answered,quality_bad_frames,quality_silent,first_byte_ms_median,first_byte_ms_p95,"
               "reply_end_ms_median,reply_end_ms_p95\n," +
                   device + ",busy,,port,,,,," + device + ": busy,,,,,,,,,,,,,,,,,\n");
-    const nlohmann::json document = nlohmann::json::parse(scan::FormatJson(report));
+    const nlohmann::json document = nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)));
     EXPECT_EQ(document["ports"][0]["device"], device);
     EXPECT_EQ(document["ports"][0]["reason"], device + ": busy");
   }
@@ -501,7 +503,7 @@ TEST(ReportFormatTest, PortListNamesEachPortAndItsAdapter) {
             "COM1,/dev/ttyUSB0,/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0,,1a86,7523,,,\"'=USB Serial\",ch341,"
             "3-2,\n"
             "COM2,/dev/pts/4,,,,,,,,,,\n");
-  const nlohmann::json document = nlohmann::json::parse(scan::FormatJsonList(ports));
+  const nlohmann::json document = nlohmann::json::parse(scan_test::KeptJson(scan::FormatJsonList(ports)));
   EXPECT_EQ(document["program"], "instrument-scan");
   EXPECT_EQ(document["ports"][0]["usb"],
             nlohmann::json::parse(
@@ -531,7 +533,8 @@ TEST(ReportFormatTest, EveryFormatShowsAMeasuredLink) {
                         "    7  B  —  —\n"
                         "       link: 0 of 20 answered (0%), 0 failed, 20 silent\n"));
 
-  const nlohmann::json instruments = nlohmann::json::parse(scan::FormatJson(report))["ports"][0]["instruments"];
+  const nlohmann::json instruments =
+      nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)))["ports"][0]["instruments"];
   EXPECT_EQ(instruments[0]["quality"], nlohmann::json::parse(R"({"asked": 20, "answered": 18, "bad_frames": 1,
       "silent": 1, "percent": 90, "first_byte_ms": {"median": 21, "p95": 24},
       "reply_end_ms": {"median": 38, "p95": 41}})"));

@@ -128,7 +128,7 @@ TEST_F(ScanProgramTest, EveryFormatGivesExactlyWhatWasFound) {
   ASSERT_TRUE(document["elapsed_ms"].is_number_integer());
   EXPECT_GT(document["elapsed_ms"].get<long long>(), 13 * 60);
   document.erase("elapsed_ms");
-  EXPECT_EQ(document, Json::parse(R"({"program": "instrument-scan", "version": "1.2.1", "ports": [
+  EXPECT_EQ(document, Json::parse(R"({"program": "instrument-scan", "version": "1.2.1", "schema": 1, "ports": [
       {"port": "COM1", "device": ")" +
                                   com1 + R"(", "status": "searched",
        "instruments": [{"address": 5, "name": "ВАРНИСТ ЗРН-101", "date": "15.03.03", "maker": "НПП \"ВЕЛТРА\""}],
@@ -234,6 +234,7 @@ TEST_F(ScanProgramTest, ListPrintsThePortsWithoutSearchingThem) {
        0,
        Json{{"program", "instrument-scan"},
             {"version", "1.2.1"},
+            {"schema", 1},
             {"ports", Json::array({Json{{"port", "COM1"}, {"device", device}}})}}
            .dump()},
       {"no port at all", {"--list"}, "", 2, ""},
