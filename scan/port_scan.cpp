@@ -39,6 +39,7 @@ ScanReport RunScan(const std::vector<PortTarget>& targets, const ScanOptions& op
   }  // every thread has joined, so every port is closed
   report.elapsedMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+  report.finishedAt = std::chrono::system_clock::now();
   return report;
 }
 

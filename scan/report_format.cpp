@@ -8,6 +8,8 @@ std::string FormatReport(const ScanReport& report, OutputFormat format) {
       return FormatJson(report);
     case OutputFormat::kCsv:
       return FormatCsv(report);
+    case OutputFormat::kPrometheus:
+      return FormatPrometheus(report);
     case OutputFormat::kTable:
       break;
   }
@@ -20,6 +22,7 @@ std::string FormatPortList(const std::vector<PortReport>& ports, OutputFormat fo
       return FormatJsonList(ports);
     case OutputFormat::kCsv:
       return FormatCsvList(ports);
+    case OutputFormat::kPrometheus:  // the command line refuses --list in it: a table then
     case OutputFormat::kTable:
       break;
   }

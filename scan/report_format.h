@@ -43,6 +43,25 @@
 // beginning with =, +, - or @) with a single quote before it and quoted; fields are quoted as
 // RFC 4180 says (when they hold a comma or a quote; quotes doubled); rows end with a line
 // feed. Late answers have no row: they name no instrument.
+//
+// FormatPrometheus: Prometheus's text exposition format (version 0.0.4), for node_exporter's
+// textfile collector. Every metric is a gauge with its `# HELP` and `# TYPE` lines before its
+// samples, which stand together; a metric without samples is left out; no sample has a
+// timestamp (the collector refuses a file with one). A port's series carry `port` (PortLabel),
+// `device` and, where the adapter has one, `usb_serial`:
+//   instrument_info{<port's labels>,address,name,date,maker} 1          per instrument
+//   instrument_link_answered_ratio{<port's labels>,address}             with --quality: answered / asked
+//   instrument_link_asks{<port's labels>,address}                       with --quality: asked
+//   instrument_link_first_byte_seconds{<port's labels>,address,quantile="0.5"|"0.95"}
+//   instrument_link_reply_end_seconds{...}                              where a sound reply came
+//   instrument_scan_port_status{<port's labels>,status} 1               per port (StatusName)
+//   instrument_scan_port_instruments{<port's labels>}                   per port
+//   instrument_scan_port_finding{<port's labels>,code,kind} 1           per finding (fault or note)
+//   instrument_scan_duration_seconds, instrument_scan_end_timestamp_seconds (Unix time)
+// Label values are valid UTF-8 (U+FFFD for what is not, as in the JSON document), with the
+// format's escapes for a backslash, a double quote and a line feed; other control characters
+// and bidirectional controls are written as the table shows them (the text \x1B, its backslash
+// escaped as any other), since the format has no escape for them.
 #pragma once
 
 #include <string>
@@ -56,12 +75,13 @@ namespace scan {
 std::string FormatTable(const ScanReport& report);
 std::string FormatJson(const ScanReport& report);
 std::string FormatCsv(const ScanReport& report);
+std::string FormatPrometheus(const ScanReport& report);
 
-// The one of the three that `format` names.
+// The one that `format` names.
 std::string FormatReport(const ScanReport& report, OutputFormat format);
 
 // The ports of --list, each by what names it (PortReport's com, device, byId, description and
-// usb; no status, no results), in the same three formats: the table a line per port (its
+// usb; no status, no results), in the table, JSON and CSV formats (metrics need a scan): the table a line per port (its
 // heading without a status) and, for a USB adapter, a line of every fact it has; the JSON
 // {"program", "version", "ports"} with each port's fields as in a scan's document; the CSV
 // `port,device,by_id,description` and the usb_ columns of a scan's CSV, a row per port.

@@ -108,6 +108,7 @@ constexpr ChoiceRow<OutputFormat> kFormats[] = {
     {"table", OutputFormat::kTable},
     {"json", OutputFormat::kJson},
     {"csv", OutputFormat::kCsv},
+    {"prometheus", OutputFormat::kPrometheus},
 };
 
 constexpr ChoiceRow<EchoMode> kEchoModes[] = {
@@ -116,7 +117,7 @@ constexpr ChoiceRow<EchoMode> kEchoModes[] = {
     {"off", EchoMode::kOff},
 };
 
-// "table, json or csv".
+// "table, json, csv or prometheus".
 template <typename Choice, std::size_t N>
 std::string ChoiceNames(const ChoiceRow<Choice> (&rows)[N]) {
   std::string names;
@@ -365,8 +366,12 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   if (options.monitor && options.quality > 0) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor sends nothing, so it cannot ask --quality")};
   }
-  if (options.monitor && options.format == OutputFormat::kCsv) {
-    return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor writes a table or JSON lines, not csv")};
+  // Metrics describe a finished scan: a list of ports or a stream of frames has none.
+  if (options.list && options.format == OutputFormat::kPrometheus) {
+    return EarlyExit{.status = kExitUsage, .text = UsageError("--list writes a table, JSON or CSV, not prometheus")};
+  }
+  if (options.monitor && (options.format == OutputFormat::kCsv || options.format == OutputFormat::kPrometheus)) {
+    return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor writes a table or JSON lines, not " + format)};
   }
   return options;
 }

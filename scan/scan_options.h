@@ -12,7 +12,7 @@
 
 namespace scan {
 
-enum class OutputFormat { kTable, kJson, kCsv };
+enum class OutputFormat { kTable, kJson, kCsv, kPrometheus };
 
 struct ScanOptions {
   // As given with --port, in order, repeats dropped, each as CanonicalPortName writes it (Linux:

@@ -69,6 +69,7 @@ bool ScanOutput::WriteGathered() {
   }
   report.problems = problems_;
   report.elapsedMs = control_.gathered.Elapsed().count();
+  report.finishedAt = std::chrono::system_clock::now();
   if (baseline_) report.changes = Compare(*baseline_, report);
   Write(report);
   return true;

@@ -4,6 +4,7 @@
 // system's own text (UTF-8) and pass unconverted.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ struct ScanReport {
   long long elapsedMs = 0;
   // With --compare: every difference from the baseline (empty when there is none).
   std::optional<std::vector<Change>> changes = std::nullopt;
+  // The wall-clock time at which the scan ended (or its results were taken at a second stop).
+  std::chrono::system_clock::time_point finishedAt{};
 };
 
 // kExitUsage when no port could be opened for a search (none was searched, lost or stopped;

@@ -3,6 +3,8 @@
 // name.
 #pragma once
 
+#include <chrono>
+
 #include "platform/text/codepage1251.h"
 #include "scan/scan_report.h"
 
@@ -33,5 +35,7 @@ inline scan::ScanReport TwoPortReport() {
   busy.status = scan::PortStatus::kBusy;
   busy.reason = "/dev/ttyUSB0: busy, another program holds it";
 
-  return scan::ScanReport{.ports = {searched, busy}, .elapsedMs = 12345};
+  // 2026-12-13 00:00:00.5 UTC.
+  const std::chrono::system_clock::time_point finished{std::chrono::milliseconds{1797120000500}};
+  return scan::ScanReport{.ports = {searched, busy}, .elapsedMs = 12345, .finishedAt = finished};
 }

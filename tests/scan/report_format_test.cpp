@@ -1,4 +1,4 @@
-// The three output formats, each compared with its exact text for one small report
+// The output formats, each compared with its exact text for one small report
 // (report_fixture.h). Then what each format does with awkward bytes, and the formats of --list.
 #include "scan/report_format.h"
 
@@ -169,8 +169,8 @@ TEST(ReportFormatTest, JsonIsOneDocumentOfTheDocumentedShape) {
   EXPECT_TRUE(document["ports"][1]["port"].is_null());
 }
 
-// An adapter without a port has no row to carry its line: JSON lists it at the top, the table
-// and the CSV leave it to standard error.
+// An adapter without a port has no row to carry its line: JSON lists it at the top, the table,
+// the CSV and the metrics leave it to standard error.
 TEST(ReportFormatTest, ProblemsAreATopLevelListOfJsonAlone) {
   ScanReport report = TwoPortReport();
   const std::string problem =
@@ -181,7 +181,8 @@ TEST(ReportFormatTest, ProblemsAreATopLevelListOfJsonAlone) {
   const nlohmann::json document = nlohmann::json::parse(scan_test::KeptJson(scan::FormatJson(report)));
   EXPECT_EQ(document["problems"], nlohmann::json::array({problem}));
   EXPECT_EQ(document["ports"].size(), 2u);
-  for (const scan::OutputFormat format : {scan::OutputFormat::kTable, scan::OutputFormat::kCsv}) {
+  for (const scan::OutputFormat format :
+       {scan::OutputFormat::kTable, scan::OutputFormat::kCsv, scan::OutputFormat::kPrometheus}) {
     EXPECT_EQ(scan::FormatReport(report, format), scan::FormatReport(TwoPortReport(), format));
   }
 }
@@ -477,6 +478,136 @@ TEST(ReportFormatTest, FormatReportPicksTheFormatNamed) {
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kTable), scan::FormatTable(report));
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kJson), scan::FormatJson(report));
   EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kCsv), scan::FormatCsv(report));
+  EXPECT_EQ(scan::FormatReport(report, scan::OutputFormat::kPrometheus), scan::FormatPrometheus(report));
+}
+
+// The shared report with a measured link and a finding on its searched port: every metric has
+// samples, each metric's together under its help and type, none with a timestamp.
+TEST(ReportFormatTest, PrometheusWritesEachMetricWithItsHelpAndType) {
+  ScanReport report = TwoPortReport();
+  report.ports[0].instruments[0].quality = scan::LinkQuality{.asked = 20,
+                                                             .answered = 19,
+                                                             .badFrames = 1,
+                                                             .silent = 0,
+                                                             .firstByteMs = scan::TimeSpread{21, 24},
+                                                             .replyEndMs = scan::TimeSpread{38, 1041}};
+  report.ports[0].findings = {{.code = "bad-frames-at", .kind = scan::FindingKind::kFault, .text = "T", .evidence = {}},
+                              {.code = "silent-line", .kind = scan::FindingKind::kNote, .text = "T", .evidence = {}}};
+
+  EXPECT_EQ(
+      scan::FormatPrometheus(report),
+      "# HELP instrument_info An instrument that answered the scan: its port, address, name, program date and "
+      "maker.\n"
+      "# TYPE instrument_info gauge\n"
+      "instrument_info{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",name=\"ВАРНИСТ ЗРН-101\","
+      "date=\"15.03.03\",maker=\"НПП \\\"ВЕЛТРА\\\"\"} 1\n"
+      "# HELP instrument_link_answered_ratio With --quality: the share of the asks for an instrument's name "
+      "that got a sound reply.\n"
+      "# TYPE instrument_link_answered_ratio gauge\n"
+      "instrument_link_answered_ratio{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\"} 0.95\n"
+      "# HELP instrument_link_asks With --quality: how many times an instrument was asked for its name.\n"
+      "# TYPE instrument_link_asks gauge\n"
+      "instrument_link_asks{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\"} 20\n"
+      "# HELP instrument_link_first_byte_seconds With --quality: from a request to its reply's first byte, "
+      "median (quantile 0.5) and 95th percentile (0.95) of the sound replies.\n"
+      "# TYPE instrument_link_first_byte_seconds gauge\n"
+      "instrument_link_first_byte_seconds{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",quantile=\"0.5\"} "
+      "0.021\n"
+      "instrument_link_first_byte_seconds{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",quantile=\"0.95\"} "
+      "0.024\n"
+      "# HELP instrument_link_reply_end_seconds With --quality: from a request to its reply's last byte, "
+      "median (quantile 0.5) and 95th percentile (0.95) of the sound replies.\n"
+      "# TYPE instrument_link_reply_end_seconds gauge\n"
+      "instrument_link_reply_end_seconds{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",quantile=\"0.5\"} "
+      "0.038\n"
+      "instrument_link_reply_end_seconds{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",quantile=\"0.95\"} "
+      "1.041\n"
+      "# HELP instrument_scan_port_status A port's status: searched, absent, busy, denied, error, lost, stopped "
+      "or in-use.\n"
+      "# TYPE instrument_scan_port_status gauge\n"
+      "instrument_scan_port_status{port=\"COM1\",device=\"/dev/pts/3\",status=\"searched\"} 1\n"
+      "instrument_scan_port_status{port=\"/dev/ttyUSB0\",device=\"/dev/ttyUSB0\",usb_serial=\"A10K1234\","
+      "status=\"busy\"} 1\n"
+      "# HELP instrument_scan_port_instruments How many instruments answered on a port.\n"
+      "# TYPE instrument_scan_port_instruments gauge\n"
+      "instrument_scan_port_instruments{port=\"COM1\",device=\"/dev/pts/3\"} 1\n"
+      "instrument_scan_port_instruments{port=\"/dev/ttyUSB0\",device=\"/dev/ttyUSB0\",usb_serial=\"A10K1234\"} 0\n"
+      "# HELP instrument_scan_port_finding A finding of a port's scan: its code, and its kind (fault or note).\n"
+      "# TYPE instrument_scan_port_finding gauge\n"
+      "instrument_scan_port_finding{port=\"COM1\",device=\"/dev/pts/3\",code=\"bad-frames-at\",kind=\"fault\"} 1\n"
+      "instrument_scan_port_finding{port=\"COM1\",device=\"/dev/pts/3\",code=\"silent-line\",kind=\"note\"} 1\n"
+      "# HELP instrument_scan_duration_seconds How long the scan took.\n"
+      "# TYPE instrument_scan_duration_seconds gauge\n"
+      "instrument_scan_duration_seconds 12.345\n"
+      "# HELP instrument_scan_end_timestamp_seconds When the scan ended, in seconds since the Unix epoch.\n"
+      "# TYPE instrument_scan_end_timestamp_seconds gauge\n"
+      "instrument_scan_end_timestamp_seconds 1797120000.5\n");
+}
+
+// Without --quality, instruments or findings, their metrics are left out whole: no help or type
+// line stands without a sample beneath it.
+TEST(ReportFormatTest, PrometheusLeavesOutMetricsWithoutSamples) {
+  const std::string text = scan::FormatPrometheus(TwoPortReport());
+  for (const char* absent : {"instrument_link_", "instrument_scan_port_finding"}) {
+    EXPECT_THAT(text, Not(HasSubstr(absent)));
+  }
+  EXPECT_THAT(text, HasSubstr("# TYPE instrument_info gauge\ninstrument_info{"));
+
+  PortReport busy = TwoPortReport().ports[1];
+  const std::string none = scan::FormatPrometheus(ScanReport{.ports = {busy}, .elapsedMs = 5});
+  EXPECT_THAT(none, Not(HasSubstr("instrument_info")));
+  EXPECT_THAT(none, HasSubstr("\ninstrument_scan_duration_seconds 0.005\n"));
+}
+
+// What a label value holds as the format reads it back: its three escapes, Cyrillic as UTF-8,
+// U+FFFD for bytes that are not UTF-8 (as JSON has it), and the other controls as the table
+// shows them, for the format has no escape for them.
+TEST(ReportFormatTest, PrometheusEscapesLabelValuesAsTheFormatRequires) {
+  const struct Case {
+    const char* name;
+    std::string cp1251;
+    std::string written;
+  } cases[] = {
+      {.name = "Cyrillic", .cp1251 = Cp1251("ЗРН-101 Ёё№"), .written = "ЗРН-101 Ёё№"},
+      {.name = "a double quote", .cp1251 = "say \"hi\"", .written = R"(say \"hi\")"},
+      {.name = "a backslash", .cp1251 = R"(a\b)", .written = R"(a\\b)"},
+      {.name = "a backslash before a quote", .cp1251 = R"(a\")", .written = R"(a\\\")"},
+      {.name = "a line feed", .cp1251 = "two\nlines", .written = R"(two\nlines)"},
+      {.name = "a line feed at either end", .cp1251 = "\nx\n", .written = R"(\nx\n)"},
+      {.name = "an escape sequence, shown as text", .cp1251 = "A\x1B[31m", .written = R"(A\\x1B[31m)"},
+      {.name = "a carriage return and a tab", .cp1251 = "a\r\tb", .written = R"(a\\x0D\\x09b)"},
+      {.name = "0x98, a C1 control", .cp1251 = "x\x98", .written = R"(x\\x98)"},
+      {.name = "a zero byte is left out", .cp1251 = std::string("a\0b", 3), .written = "ab"},
+      {.name = "a closing brace and a comma", .cp1251 = "a},b=\"", .written = R"(a},b=\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(scan::FormatPrometheus(ReportNaming(c.cp1251)),
+                HasSubstr("\ninstrument_info{port=\"COM1\",device=\"/dev/pts/3\",address=\"5\",name=\"" + c.written +
+                          "\",date=\"15.03.03\",maker=\"M\"} 1\n"));
+  }
+
+  // A device path is the system's text: what is not UTF-8 becomes U+FFFD, a bidirectional
+  // control is shown, and a Windows device's backslashes are escaped.
+  const struct DeviceCase {
+    const char* name;
+    std::string device;
+    std::string written;
+  } devices[] = {
+      {.name = "a byte that starts no sequence", .device = "/dev/x\xFF", .written = "/dev/x\uFFFD"},
+      {.name = "a sequence cut short", .device = "/dev/x\xE2\x82z", .written = "/dev/x\uFFFDz"},
+      {.name = "a bidirectional override", .device = "/dev/\u202Ex", .written = R"(/dev/\\u202Ex)"},
+      {.name = "a Windows device", .device = R"(\\.\CNCA0)", .written = R"(\\\\.\\CNCA0)"},
+  };
+  for (const DeviceCase& c : devices) {
+    SCOPED_TRACE(c.name);
+    PortReport port;
+    port.device = c.device;
+    port.status = PortStatus::kBusy;
+    EXPECT_THAT(scan::FormatPrometheus(ScanReport{.ports = {port}, .elapsedMs = 1}),
+                HasSubstr("\ninstrument_scan_port_status{port=\"" + c.written + "\",device=\"" + c.written +
+                          "\",status=\"busy\"} 1\n"));
+  }
 }
 
 // --list: the ports by what names them, a USB adapter with some facts missing beside a
