@@ -148,6 +148,28 @@ TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
   for (const std::string& key : keys) EXPECT_TRUE(HasWord(page, key)) << key << " is not in the man page";
 }
 
+// Every metric the Prometheus format writes, the link's included, is described in the page.
+TEST(ManPageTest, NamesEveryMetric) {
+  scan::ScanReport report = EveryFieldReport();
+  report.ports[0].instruments[0].quality = scan::LinkQuality{.asked = 2,
+                                                             .answered = 1,
+                                                             .badFrames = 1,
+                                                             .silent = 0,
+                                                             .firstByteMs = scan::TimeSpread{5, 6},
+                                                             .replyEndMs = scan::TimeSpread{20, 21}};
+  std::set<std::string> metrics;
+  std::istringstream lines(scan::FormatPrometheus(report));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("# TYPE ", 0) == 0) metrics.insert(line.substr(7, line.find(' ', 7) - 7));
+  }
+  const std::string page = ManPage();
+
+  ASSERT_EQ(metrics.size(), 10u);
+  for (const std::string& metric : metrics) {
+    EXPECT_NE(page.find("\n.B " + metric + "\n"), std::string::npos) << metric << " has no entry in the man page";
+  }
+}
+
 // A script tests the codes: each stands in the man page with its rule.
 TEST(ManPageTest, NamesEveryFindingCode) {
   std::set<std::string> codes;
