@@ -199,7 +199,9 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "a percentage from 0 to 100", NumberFrom(0, 100)},
       {"--duration", "SECONDS", "With --monitor: how long to listen, in seconds (0: until stopped)",
        "seconds from 0 to " + std::to_string(kLongestDurationSeconds), NumberFrom(0, kLongestDurationSeconds)},
-      {"-f,--format", "FORMAT", "The output: " + ChoiceNames(kFormats), ChoiceNames(kFormats), OneOf(kFormats)},
+      {"-f,--format", "FORMAT",
+       "The output: " + ChoiceNames(kFormats) + " (metrics for node_exporter's textfile collector)",
+       ChoiceNames(kFormats), OneOf(kFormats)},
       {"-o,--output", "FILE",
        "Write the results to FILE instead of standard output, complete or not at all (a new file beside it, "
        "then renamed over it)",
