@@ -57,6 +57,7 @@
 //   instrument_scan_port_status{<port's labels>,status} 1               per port (StatusName)
 //   instrument_scan_port_instruments{<port's labels>}                   per port
 //   instrument_scan_port_finding{<port's labels>,code,kind} 1           per finding (fault or note)
+//   instrument_scan_changes{kind}                                       with --compare: per kind (ChangeKindName)
 //   instrument_scan_duration_seconds, instrument_scan_end_timestamp_seconds (Unix time)
 // Label values are valid UTF-8 (U+FFFD for what is not, as in the JSON document), with the
 // format's escapes for a backslash, a double quote and a line feed; other control characters

@@ -1,6 +1,7 @@
 // The metrics of a scan in Prometheus's text exposition format, for node_exporter's textfile
 // collector: every metric a gauge, each written whole (help, type, then all its samples) before
 // the next, since the format wants a metric's samples together.
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "platform/text/terminal_escape.h"
 #include "platform/text/utf8.h"
+#include "scan/change.h"
 #include "scan/report_format.h"
 #include "scan/shown_text.h"
 
@@ -127,6 +129,8 @@ std::string FormatPrometheus(const ScanReport& report) {
                 "A port's status: searched, absent, busy, denied, error, lost, stopped or in-use."};
   Metric count{"instrument_scan_port_instruments", "How many instruments answered on a port."};
   Metric finding{"instrument_scan_port_finding", "A finding of a port's scan: its code, and its kind (fault or note)."};
+  Metric changes{"instrument_scan_changes",
+                 "With --compare: how many differences from the baseline the scan found, of each kind."};
 
   for (const PortReport& port : report.ports) {
     const Labels portLabels = PortLabels(port);
@@ -153,6 +157,16 @@ std::string FormatPrometheus(const ScanReport& report) {
     }
   }
 
+  // Every kind, none found included, so that a rule on a kind always has its series.
+  if (report.changes) {
+    for (const ChangeKind kind : {ChangeKind::kAdded, ChangeKind::kRemoved, ChangeKind::kMoved, ChangeKind::kChanged,
+                                  ChangeKind::kNotSearched}) {
+      const auto found = std::count_if(report.changes->begin(), report.changes->end(),
+                                       [kind](const Change& change) { return change.kind == kind; });
+      changes.samples.push_back({{{"kind", ChangeKindName(kind)}}, std::to_string(found)});
+    }
+  }
+
   const long long finishedMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(report.finishedAt.time_since_epoch()).count();
   Metric duration{"instrument_scan_duration_seconds", "How long the scan took.", {{{}, Seconds(report.elapsedMs)}}};
@@ -162,7 +176,7 @@ std::string FormatPrometheus(const ScanReport& report) {
 
   std::string text;
   for (const Metric* metric :
-       {&info, &ratio, &asks, &firstByte, &replyEnd, &status, &count, &finding, &duration, &finished}) {
+       {&info, &ratio, &asks, &firstByte, &replyEnd, &status, &count, &finding, &changes, &duration, &finished}) {
     text += Written(*metric);
   }
   return text;

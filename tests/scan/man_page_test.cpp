@@ -148,7 +148,8 @@ TEST(ManPageTest, NamesEveryFieldTheJsonHas) {
   for (const std::string& key : keys) EXPECT_TRUE(HasWord(page, key)) << key << " is not in the man page";
 }
 
-// Every metric the Prometheus format writes, the link's included, is described in the page.
+// Every metric the Prometheus format writes, the link's and the comparison's included, is
+// described in the page.
 TEST(ManPageTest, NamesEveryMetric) {
   scan::ScanReport report = EveryFieldReport();
   report.ports[0].instruments[0].quality = scan::LinkQuality{.asked = 2,
@@ -157,6 +158,7 @@ TEST(ManPageTest, NamesEveryMetric) {
                                                              .silent = 0,
                                                              .firstByteMs = scan::TimeSpread{5, 6},
                                                              .replyEndMs = scan::TimeSpread{20, 21}};
+  report.changes = std::vector<scan::Change>{};
   std::set<std::string> metrics;
   std::istringstream lines(scan::FormatPrometheus(report));
   for (std::string line; std::getline(lines, line);) {
@@ -164,7 +166,7 @@ TEST(ManPageTest, NamesEveryMetric) {
   }
   const std::string page = ManPage();
 
-  ASSERT_EQ(metrics.size(), 10u);
+  ASSERT_EQ(metrics.size(), 11u);
   for (const std::string& metric : metrics) {
     EXPECT_NE(page.find("\n.B " + metric + "\n"), std::string::npos) << metric << " has no entry in the man page";
   }

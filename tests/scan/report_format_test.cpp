@@ -559,6 +559,27 @@ TEST(ReportFormatTest, PrometheusLeavesOutMetricsWithoutSamples) {
   EXPECT_THAT(none, HasSubstr("\ninstrument_scan_duration_seconds 0.005\n"));
 }
 
+// With --compare, the differences counted by kind, every kind written, none found included;
+// without it, no such metric.
+TEST(ReportFormatTest, PrometheusCountsTheChangesOfEachKind) {
+  ScanReport report = TwoPortReport();
+  report.changes = std::vector<scan::Change>{
+      {.kind = scan::ChangeKind::kMoved}, {.kind = scan::ChangeKind::kAdded}, {.kind = scan::ChangeKind::kMoved}};
+  EXPECT_THAT(scan::FormatPrometheus(report),
+              HasSubstr("# HELP instrument_scan_changes With --compare: how many differences from the baseline the "
+                        "scan found, of each kind.\n"
+                        "# TYPE instrument_scan_changes gauge\n"
+                        "instrument_scan_changes{kind=\"added\"} 1\n"
+                        "instrument_scan_changes{kind=\"removed\"} 0\n"
+                        "instrument_scan_changes{kind=\"moved\"} 2\n"
+                        "instrument_scan_changes{kind=\"changed\"} 0\n"
+                        "instrument_scan_changes{kind=\"not-searched\"} 0\n"
+                        "# HELP instrument_scan_duration_seconds"));
+  report.changes = std::vector<scan::Change>{};
+  EXPECT_THAT(scan::FormatPrometheus(report), HasSubstr("instrument_scan_changes{kind=\"added\"} 0\n"));
+  EXPECT_THAT(scan::FormatPrometheus(TwoPortReport()), Not(HasSubstr("instrument_scan_changes")));
+}
+
 // What a label value holds as the format reads it back: its three escapes, Cyrillic as UTF-8,
 // U+FFFD for bytes that are not UTF-8 (as JSON has it), and the other controls as the table
 // shows them, for the format has no escape for them.
