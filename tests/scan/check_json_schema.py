@@ -62,7 +62,9 @@ def main():
             print(f"{where}: {field}: {error.message}", file=sys.stderr)
         failures += bool(errors)
     if checked == 0:
-        sys.exit(f"check_json_schema: no JSON kept in {folder}: the tests that write it did not run")
+        # A run of chosen tests (ctest -R) that make no JSON; keeping fails in the test itself.
+        print(f"no JSON kept in {folder}: nothing to check")
+        return
     if failures:
         sys.exit(f"check_json_schema: {failures} of {checked} JSON texts do not match {sys.argv[1]}")
     print(f"{checked} JSON texts match {sys.argv[1]}")
