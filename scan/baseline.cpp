@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "scan/report_format.h"
 #include "scan/shown_text.h"
@@ -99,9 +98,16 @@ std::vector<Change> PairMoves(std::vector<Loose>& removed, std::vector<Loose>& a
 std::variant<Baseline, std::string> ReadBaseline(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return "--compare: cannot read " + path;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseBaseline(path, text.str());
+  // Read up to one byte past the largest result this program writes, whatever the file holds.
+  std::string text(kLargestBaseline + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad()) return "--compare: cannot read " + path;
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kLargestBaseline) {
+    return "--compare: " + path + " is larger than any result of instrument-scan (" +
+           std::to_string(kLargestBaseline / (1024 * 1024)) + " MiB at most), so it is none";
+  }
+  return ParseBaseline(path, text);
 }
 
 std::variant<Baseline, std::string> ParseBaseline(const std::string& path, const std::string& text) {

@@ -2,6 +2,7 @@
 // written before the document had a schema number.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,6 +15,10 @@ namespace scan {
 
 // The schema number of the JSON document this program writes and reads.
 inline constexpr int kJsonSchema = 1;
+
+// The most a baseline may hold. A result of 8 ports with an instrument at every address is
+// under 1 MiB; a larger file is refused without being read whole.
+inline constexpr std::size_t kLargestBaseline = 16 * 1024 * 1024;
 
 // A port as --compare matches it: by the adapter's USB serial number where there is one, else
 // its /dev/serial/by-path name (adapters without a serial number share one by-id name, of

@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +182,17 @@ TEST(CompareTest, BaselinesThatAreNoneSayWhy) {
       EXPECT_TRUE(std::holds_alternative<scan::Baseline>(read));
     }
   }
+  // A file far larger than any result (sparse: it takes no disk) is refused unread.
+  const std::filesystem::path huge =
+      std::filesystem::temp_directory_path() / ("instrument-scan-huge-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(huge) << R"({"program": "instrument-scan", "ports": [)";
+  std::filesystem::resize_file(huge, 1024ull * 1024 * 1024);
+  const auto tooLarge = scan::ReadBaseline(huge.string());
+  std::filesystem::remove(huge);
+  ASSERT_TRUE(std::holds_alternative<std::string>(tooLarge));
+  EXPECT_THAT(std::get<std::string>(tooLarge),
+              HasSubstr("is larger than any result of instrument-scan (16 MiB at most)"));
+
   const auto missing = scan::ReadBaseline("/nonexistent/base.json");
   ASSERT_TRUE(std::holds_alternative<std::string>(missing));
   EXPECT_THAT(std::get<std::string>(missing), HasSubstr("cannot read /nonexistent/base.json"));
