@@ -40,7 +40,9 @@ int List(const ScanOptions& options) {
   const SystemPorts system = FindSystemPorts(options.ports);
   std::vector<PortReport> ports;
   for (const PortTarget& target : system.targets) ports.push_back(ReportOf(target));
-  if (!WriteResults(FormatPortList(ports, options.format), options.output)) return kExitUsage;
+  if (!WriteEveryOutput(options, [&ports](OutputFormat format) { return FormatPortList(ports, format); })) {
+    return kExitUsage;
+  }
   return ports.empty() ? kExitUsage : 0;
 }
 

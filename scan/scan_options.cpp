@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -203,7 +204,8 @@ const std::array<OptionRow, kOptionCount>& Options() {
        "The output: " + ChoiceNames(kFormats) + " (metrics for node_exporter's textfile collector)",
        ChoiceNames(kFormats), OneOf(kFormats)},
       {"-o,--output", "FILE",
-       "Write the results to FILE instead of standard output, complete or not at all (a new file beside it, "
+       "Write the results to FILE instead of standard output (repeatable; a name ending in .json, .csv or .prom "
+       "gets that format, any other the --format), complete or not at all (a new file beside it, "
        "then renamed over it)",
        "a file name", NonEmpty},
       {"--compare", "BASELINE",
@@ -266,6 +268,24 @@ std::string MissingValueLine(const std::string& cliMessage) {
 
 std::string UsageError(const std::string& line) { return messages::Attributed(line) + "\n"; }
 
+// The format a name's suffix names, else `given`.
+OutputFormat FormatOfFile(const std::string& path, OutputFormat given) {
+  constexpr ChoiceRow<OutputFormat> kSuffixes[] = {
+      {".json", OutputFormat::kJson}, {".csv", OutputFormat::kCsv}, {".prom", OutputFormat::kPrometheus}};
+  const std::string_view name = std::string_view(path).substr(path.find_last_of("/\\") + 1);
+  for (const ChoiceRow<OutputFormat>& suffix : kSuffixes) {
+    if (name.size() > std::strlen(suffix.name) && name.ends_with(suffix.name)) return suffix.choice;
+  }
+  return given;
+}
+
+// Whether anything is written in `format`: a file named with --output, or standard output.
+bool WritesFormat(const ScanOptions& options, OutputFormat format) {
+  if (options.outputs.empty()) return options.format == format;
+  return std::any_of(options.outputs.begin(), options.outputs.end(),
+                     [format](const OutputFile& file) { return file.format == format; });
+}
+
 }  // namespace
 
 std::vector<int> ParseAddressList(const std::string& text, std::string& error) {
@@ -315,8 +335,8 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   const CLI::Option* minQuality = AddOption(app, kMinQuality, options.minQuality);
   AddOption(app, kDuration, options.durationSeconds);
   AddOption(app, kFormat, format);
-  std::string output;
-  const CLI::Option* outputOption = AddOption(app, kOutput, output);
+  std::vector<std::string> outputs;
+  AddOption(app, kOutput, outputs);
   std::string compare;
   const CLI::Option* compareOption = AddOption(app, kCompare, compare);
   AddOption(app, kEcho, echo);
@@ -352,7 +372,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
   options.addresses = ParseAddressList(addresses, unused);
   options.format = ChoiceNamed(kFormats, format)->choice;
   options.echo = ChoiceNamed(kEchoModes, echo)->choice;
-  if (outputOption->count() > 0) options.output = output;
+  for (const std::string& path : outputs) options.outputs.push_back({path, FormatOfFile(path, options.format)});
   if (compareOption->count() > 0) options.compare = compare;
   if (minQuality->count() > 0 && options.quality == 0) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--min-quality needs --quality N")};
@@ -361,7 +381,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
     return EarlyExit{.status = kExitUsage,
                      .text = UsageError("--compare compares a scan's results, so it needs a scan")};
   }
-  if (options.monitor && options.output) {
+  if (options.monitor && !options.outputs.empty()) {
     return EarlyExit{.status = kExitUsage,
                      .text = UsageError("--monitor prints each frame as it hears it, so it has no --output")};
   }
@@ -369,7 +389,7 @@ std::variant<ScanOptions, EarlyExit> ParseCommandLine(int argc, const char* cons
     return EarlyExit{.status = kExitUsage, .text = UsageError("--monitor sends nothing, so it cannot ask --quality")};
   }
   // Metrics describe a finished scan: a list of ports or a stream of frames has none.
-  if (options.list && options.format == OutputFormat::kPrometheus) {
+  if (options.list && WritesFormat(options, OutputFormat::kPrometheus)) {
     return EarlyExit{.status = kExitUsage, .text = UsageError("--list writes a table, JSON or CSV, not prometheus")};
   }
   if (options.monitor && (options.format == OutputFormat::kCsv || options.format == OutputFormat::kPrometheus)) {

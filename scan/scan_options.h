@@ -14,6 +14,12 @@ namespace scan {
 
 enum class OutputFormat { kTable, kJson, kCsv, kPrometheus };
 
+// A file named with --output, and the format it is written in.
+struct OutputFile {
+  std::string path;
+  OutputFormat format = OutputFormat::kTable;
+};
+
 struct ScanOptions {
   // As given with --port, in order, repeats dropped, each as CanonicalPortName writes it (Linux:
   // "COMn" with n 1..8 or a device path; Windows: "COMn"). Empty: every port the system lists.
@@ -31,9 +37,11 @@ struct ScanOptions {
   EchoMode echo = EchoMode::kAuto;
   OutputFormat format = OutputFormat::kTable;
   std::optional<std::string> compare;  // --compare: an earlier JSON result to compare with
-  std::optional<std::string> output;   // --output: the file the results replace (else standard output)
-  bool quiet = false;                  // no progress line
-  bool list = false;                   // print the ports a search would search, search nothing
+  // --output, in the order given: the files the results replace, each in the format its name's
+  // suffix names (.json, .csv, .prom), else in `format`. None: standard output.
+  std::vector<OutputFile> outputs;
+  bool quiet = false;  // no progress line
+  bool list = false;   // print the ports a search would search, search nothing
 };
 
 // What the command line asks for instead of a scan: help or version text (exit 0, the text for

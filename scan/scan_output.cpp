@@ -89,7 +89,14 @@ bool ScanOutput::Write(const ScanReport& report) const {
     for (const std::string& warning : port.warnings) messages::WriteLine(warning);
     if (port.status != PortStatus::kSearched && !reasonsInTheTable) messages::WriteLine(port.reason);
   }
-  return WriteResults(FormatReport(report, options_.format), options_.output);
+  return WriteEveryOutput(options_, [&report](OutputFormat format) { return FormatReport(report, format); });
+}
+
+bool WriteEveryOutput(const ScanOptions& options, const std::function<std::string(OutputFormat)>& write) {
+  if (options.outputs.empty()) return WriteResults(write(options.format), std::nullopt);
+  bool all = true;
+  for (const OutputFile& file : options.outputs) all = WriteResults(write(file.format), file.path) && all;
+  return all;
 }
 
 bool WriteResults(const std::string& text, const std::optional<std::string>& output) {

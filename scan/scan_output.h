@@ -5,6 +5,7 @@
 // error lives until then.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,5 +57,10 @@ class ScanOutput {
 // stderr, when they could not all be written (a full disk, a closed pipe, /dev/full, a folder
 // this user may not write): results that did not arrive are no success.
 bool WriteResults(const std::string& text, const std::optional<std::string>& output);
+
+// The results, as `write` gives them in the format it is asked for, in every file of --output,
+// each in its own format, else on stdout in --format; false when any could not be written,
+// every other written all the same.
+bool WriteEveryOutput(const ScanOptions& options, const std::function<std::string(OutputFormat)>& write);
 
 }  // namespace scan

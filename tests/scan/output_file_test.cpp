@@ -101,6 +101,22 @@ TEST_F(OutputFileTest, ResultsReplaceTheFileWhole) {
   EXPECT_EQ(written.st_mode & 0777, 0666 & ~mask);
 }
 
+// One scan, several files, each in the format its name says: what a timer keeps for its
+// collectors.
+TEST_F(OutputFileTest, EachFileGetsTheFormatItsNameSays) {
+  ASSERT_TRUE(Simulate("port 1\naddress 5 name ZRN101 date 150303 maker VELTRA\n"));
+  const Folder folder;
+  const ProgramRun run =
+      RunScanProgram({"--addresses", "5", "--output", (folder.Path() / "scan.json").string(), "--output",
+                      (folder.Path() / "scan.prom").string(), "--output", (folder.Path() / "scan.txt").string()},
+                     simulator_->PortMap());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Json::parse(Contents(folder.Path() / "scan.json"))["ports"][0]["instruments"][0]["address"], 5);
+  EXPECT_THAT(Contents(folder.Path() / "scan.prom"), HasSubstr("\ninstrument_info{port=\"COM1\""));
+  EXPECT_THAT(Contents(folder.Path() / "scan.txt"), HasSubstr("    5  ВАРНИСТ ЗРН-101  15.03.03"));
+}
+
 // A write that fails leaves the old file: a folder the user may not write (root writes
 // anyway, so the program runs as nobody) and a full disk (a small tmpfs). --list writes
 // through the same path, and needs no port that nobody may open.

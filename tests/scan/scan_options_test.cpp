@@ -146,9 +146,19 @@ TEST(ScanOptionsTest, QualityAndItsThreshold) {
 }
 
 TEST(ScanOptionsTest, OutputNamesAFileOrStandardOutput) {
-  EXPECT_FALSE(std::get<ScanOptions>(Parse({})).output);
-  EXPECT_EQ(std::get<ScanOptions>(Parse({"-o", "found.json"})).output, "found.json");
-  EXPECT_EQ(std::get<ScanOptions>(Parse({"--output", "a.csv", "--output", "b.csv"})).output, "b.csv");
+  EXPECT_TRUE(std::get<ScanOptions>(Parse({})).outputs.empty());
+  // Each file in the format its suffix names, any other in --format.
+  const ScanOptions several = std::get<ScanOptions>(Parse({"-f", "csv", "-o", "found.json", "-o", "found.prom", "-o",
+                                                           "found.txt", "-o", "/var/lib/x.csv", "-o", "/a/.json"}));
+  std::vector<std::pair<std::string, scan::OutputFormat>> files;
+  for (const scan::OutputFile& file : several.outputs) files.emplace_back(file.path, file.format);
+  const std::vector<std::pair<std::string, scan::OutputFormat>> expected = {
+      {"found.json", scan::OutputFormat::kJson},
+      {"found.prom", scan::OutputFormat::kPrometheus},
+      {"found.txt", scan::OutputFormat::kCsv},
+      {"/var/lib/x.csv", scan::OutputFormat::kCsv},
+      {"/a/.json", scan::OutputFormat::kCsv}};
+  EXPECT_EQ(files, expected);
 }
 
 TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
@@ -175,6 +185,8 @@ TEST(ScanOptionsTest, MistakesGetOneLineNamingTheOptionAndStatus2) {
       {{"--monitor", "--format", "prometheus"},
        "instrument-scan: --monitor writes a table or JSON lines, not prometheus\n"},
       {{"--list", "--format", "prometheus"}, "instrument-scan: --list writes a table, JSON or CSV, not prometheus\n"},
+      {{"--list", "-o", "ports.json", "-o", "ports.prom"},
+       "instrument-scan: --list writes a table, JSON or CSV, not prometheus\n"},
       {{"-l", "-f", "prometheus", "--monitor"},
        "instrument-scan: --list writes a table, JSON or CSV, not prometheus\n"},
       {{"--quality", "0"}, "instrument-scan: --quality: expected a number of asks from 1 to 10000, got '0'\n"},
