@@ -41,11 +41,12 @@ foreach(component_package program:instrument-search window:instrument-search-qt)
 endforeach()
 
 # The user's pages, compressed as Debian keeps documentation, where the man pages' SEE ALSO
-# points: the window and the terminal dialog, instrument-scan, troubleshooting, the simulator.
+# points: the window and the terminal dialog, instrument-scan, troubleshooting, the simulator,
+# and the recipes for fleets of gateways.
 # The pages for building and for Windows stay in the source tree.
 set(is_user_pages)
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/doc)
-foreach(page window terminal instrument-scan troubleshooting simulator)
+foreach(page window terminal instrument-scan troubleshooting simulator fleet)
   set(gz ${PROJECT_BINARY_DIR}/doc/${page}.md.gz)
   is_gzip(${PROJECT_SOURCE_DIR}/docs/${page}.md ${gz})
   list(APPEND is_user_pages ${gz})
