@@ -29,7 +29,7 @@ struct Found {
   std::string date = "15.03.03";
 };
 
-struct PortSpec {
+struct BusPort {
   std::optional<int> com;
   std::string device;
   std::vector<Found> instruments;
@@ -38,17 +38,17 @@ struct PortSpec {
   std::optional<std::string> byPath = std::nullopt;
 };
 
-ScanReport ReportOf(const std::vector<PortSpec>& specs) {
+ScanReport ReportOf(const std::vector<BusPort>& ports) {
   ScanReport report;
-  for (const PortSpec& spec : specs) {
+  for (const BusPort& given : ports) {
     report.ports.emplace_back();
     PortReport& port = report.ports.back();
-    port.com = spec.com;
-    port.device = spec.device;
-    port.status = spec.status;
-    port.byPath = spec.byPath;
-    if (spec.usbSerial) port.usb.emplace().serial = spec.usbSerial;
-    for (const Found& found : spec.instruments) {
+    port.com = given.com;
+    port.device = given.device;
+    port.status = given.status;
+    port.byPath = given.byPath;
+    if (given.usbSerial) port.usb.emplace().serial = given.usbSerial;
+    for (const Found& found : given.instruments) {
       port.instruments.push_back(
           {.address = found.address, .name = Utf8ToCp1251(found.name), .date = found.date, .maker = "M"});
     }
@@ -56,14 +56,14 @@ ScanReport ReportOf(const std::vector<PortSpec>& specs) {
   return report;
 }
 
-// The baseline as --compare reads it: the JSON document this program wrote for `specs`.
-scan::Baseline BaselineOf(const std::vector<PortSpec>& specs) {
-  const auto read = scan::ParseBaseline("base.json", scan::FormatJson(ReportOf(specs)));
+// The baseline as --compare reads it: the JSON document this program wrote for `ports`.
+scan::Baseline BaselineOf(const std::vector<BusPort>& ports) {
+  const auto read = scan::ParseBaseline("base.json", scan::FormatJson(ReportOf(ports)));
   EXPECT_TRUE(std::holds_alternative<scan::Baseline>(read)) << std::get<std::string>(read);
   return std::get<scan::Baseline>(read);
 }
 
-std::vector<std::string> Differences(const std::vector<PortSpec>& then, const std::vector<PortSpec>& now) {
+std::vector<std::string> Differences(const std::vector<BusPort>& then, const std::vector<BusPort>& now) {
   std::vector<std::string> lines;
   for (const scan::Change& change : scan::Compare(BaselineOf(then), ReportOf(now))) {
     lines.push_back(scan::ChangeText(change));
@@ -74,8 +74,8 @@ std::vector<std::string> Differences(const std::vector<PortSpec>& then, const st
 TEST(CompareTest, EachKindOfDifference) {
   struct Case {
     const char* name;
-    std::vector<PortSpec> then;
-    std::vector<PortSpec> now;
+    std::vector<BusPort> then;
+    std::vector<BusPort> now;
     std::vector<std::string> changes;
   };
   const Case cases[] = {
