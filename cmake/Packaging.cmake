@@ -84,6 +84,14 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE instrument-search)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build (cmake/debian-arm64.cmake, debian-armhf.cmake) names its target's architecture:
+# the packages' Architecture field (CPack would take the build machine's), and the one whose
+# libraries dpkg-shlibdeps, run by cpack, computes the dependencies from.
+if(IS_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IS_DEBIAN_ARCH})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_target_arch.cmake)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "set(ENV{DEB_HOST_ARCH} ${IS_DEBIAN_ARCH})\n")
+endif()
 set(is_debian_version ${CPACK_PACKAGE_VERSION}-${IS_DEBIAN_REVISION})
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME instrument-search)
