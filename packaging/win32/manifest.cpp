@@ -18,7 +18,8 @@ constexpr std::string_view kCommonControls = R"(  <dependency>
   </dependency>
 )";
 
-// The systems the program was tested on, by their compatibility GUIDs.
+// The systems the program is written for, by their compatibility GUIDs: each runs it with its
+// own behaviour rather than with the shims it keeps for programs of Vista's time.
 constexpr std::string_view kSupportedSystems = R"(  <compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">
     <application>
       <!-- Windows Vista -->
