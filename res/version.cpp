@@ -1,4 +1,5 @@
-// The executable's version record: 1.2.1.0, Russian (0x0419), code page 1251.
+// The window executable's version record: 1.2.1.0, Russian (0x0419), code page 1251. Its numbers are
+// the only ones: the Windows build gives instrument-scan.exe the same (packaging/win32).
 #include "platform/window/dialog_template.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr window::VersionString kStrings[] = {
     {"FileVersion", "1, 2, 1, 0"},
     {"InternalName", "instrument-search"},
     {"LegalCopyright", "НПП \"ВЕЛТРА\""},
-    {"OriginalFilename", "instrument-search"},
+    {"OriginalFilename", "instrument-search.exe"},
     {"ProductName", "Поиск приборов ВАРНИСТ"},
     {"ProductVersion", "1, 2, 1, 0"},
 };

@@ -1,6 +1,7 @@
-// Writes the program's resources as a resource script for the Windows build, with the files it
-// names (the icons as .ico files, the application manifest), into one folder:
-//   is_export_rc FOLDER        writes FOLDER/instrument-search.rc and its files
+// Writes a program's resources as a resource script for the Windows build, with the files it
+// names (the window's icons as .ico files, the application manifest), into one folder:
+//   is_export_rc FOLDER [PROGRAM]   writes FOLDER/PROGRAM.rc and its files; PROGRAM is
+//                                   instrument-search (the window, the default) or instrument-scan
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "packaging/win32/ico_file.h"
 #include "packaging/win32/manifest.h"
+#include "packaging/win32/program_resources.h"
 #include "packaging/win32/rc_script.h"
 #include "platform/window/dialog_template.h"
 
@@ -20,29 +22,36 @@ bool WriteFile(const std::filesystem::path& path, const std::string& content) {
   return static_cast<bool>(out.flush());
 }
 
-bool WriteAll(const std::filesystem::path& folder) {
-  for (const window::IconResource& icon : window::ProgramIcons()) {
-    if (!WriteFile(folder / rc_script::IconFileName(icon.id), rc_script::IcoFile(icon))) return false;
+bool WriteAll(const std::filesystem::path& folder, const rc_script::ProgramResources& program) {
+  if (program.window) {
+    for (const window::IconResource& icon : window::ProgramIcons()) {
+      if (!WriteFile(folder / rc_script::IconFileName(icon.id), rc_script::IcoFile(icon))) return false;
+    }
   }
-  if (!WriteFile(folder / rc_script::kManifestFileName,
-                 rc_script::ApplicationManifest(window::ProgramVersionRecord()))) {
+  if (!WriteFile(folder / rc_script::ManifestFileName(program), rc_script::ApplicationManifest(program))) {
     return false;
   }
   std::ostringstream script;
-  rc_script::WriteScript(script);
-  return WriteFile(folder / "instrument-search.rc", script.str());
+  rc_script::WriteScript(script, program);
+  return WriteFile(folder / rc_script::ScriptFileName(program), script.str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s FOLDER [instrument-search|instrument-scan]\n", argv[0]);
+    return 2;
+  }
+  const char* name = argc == 3 ? argv[2] : "instrument-search";
+  const rc_script::ProgramResources* program = rc_script::FindProgramResources(name);
+  if (!program) {
+    std::fprintf(stderr, "%s: no Windows program is named %s\n", argv[0], name);
     return 2;
   }
   std::error_code error;
   std::filesystem::create_directories(argv[1], error);
-  if (error || !WriteAll(argv[1])) {
+  if (error || !WriteAll(argv[1], *program)) {
     std::fprintf(stderr, "%s: cannot write the resource script into %s\n", argv[0], argv[1]);
     return 1;
   }

@@ -35,7 +35,9 @@ void WriteLanguage(std::ostream& out, WORD language) {
   out << text;
 }
 
-void WriteManifest(std::ostream& out) { out << "1 24 " << QuotedString(kManifestFileName) << "\n\n"; }
+void WriteManifest(std::ostream& out, const ProgramResources& program) {
+  out << "1 24 " << QuotedString(ManifestFileName(program)) << "\n\n";
+}
 
 void WriteStringTable(std::ostream& out) {
   out << "STRINGTABLE\nBEGIN\n";
@@ -114,18 +116,24 @@ void WriteVersion(std::ostream& out, const window::VersionRecord& version) {
 
 }  // namespace
 
+std::string ScriptFileName(const ProgramResources& program) { return std::string(program.name) + ".rc"; }
+
 std::string IconFileName(unsigned id) { return "icon-" + std::to_string(id) + ".ico"; }
 
-void WriteScript(std::ostream& out) {
-  const window::VersionRecord& version = window::ProgramVersionRecord();
-  out << "// The resources of instrument-search, written by is_export_rc from the tables in res/.\n"
-         "#pragma code_page(65001)\n\n";
+std::string ManifestFileName(const ProgramResources& program) { return std::string(program.name) + ".manifest"; }
+
+void WriteScript(std::ostream& out, const ProgramResources& program) {
+  const window::VersionRecord version = program.VersionRecord();
+  out << "// The resources of " << program.name << ", written by is_export_rc from the tables in res/.\n"
+      << "#pragma code_page(65001)\n\n";
   WriteLanguage(out, 0);
-  WriteManifest(out);
+  WriteManifest(out, program);
   WriteLanguage(out, version.language);
-  WriteStringTable(out);
-  WriteIcons(out);
-  for (const window::DialogTemplate& dialog : window::ProgramDialogTemplates()) WriteDialog(out, dialog);
+  if (program.window) {
+    WriteStringTable(out);
+    WriteIcons(out);
+    for (const window::DialogTemplate& dialog : window::ProgramDialogTemplates()) WriteDialog(out, dialog);
+  }
   WriteVersion(out, version);
 }
 

@@ -1,6 +1,7 @@
 // Replacing a file on Windows: a new file beside it (GetTempFileName), FlushFileBuffers, then
-// MoveFileEx over the old one (which refuses a folder). Names are in the system's code page, as the command line that
-// gave them (the C runtime's argv) is.
+// MoveFileEx over the old one (which refuses a folder). Names are in the process's code page, as
+// the command line that gave them (the C runtime's argv) is: UTF-8 where the system honours the
+// program's manifest (activeCodePage), otherwise the system's.
 #include "scan/result_file.h"
 
 #include <windows.h>

@@ -278,6 +278,36 @@ TEST(ScanProgramTest, OutputReplacesTheFileInUtf8) {
   EXPECT_THAT(missing.err, HasSubstr("nothing was written there"));
 }
 
+// The process's code page is UTF-8 (the manifest's activeCodePage): a file name in Cyrillic, which
+// the system's code page of these tests (1252) cannot hold, reaches the program and the file
+// system whole.
+TEST(ScanProgramTest, OutputNamedInCyrillicIsWrittenUnderThatName) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::filesystem::path results = std::filesystem::path(folder) / L"найденные приборы.json";
+  std::filesystem::remove(results);
+  const ProgramRun run = RunScan(L"--list --port COM1 --format json --output \"" + results.wstring() + L"\"");
+  EXPECT_EQ(run.status, 0u) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(results)) << run.err;
+  EXPECT_THAT(ReadFile(results.wstring()), HasSubstr("COM1"));
+  std::filesystem::remove(results);
+}
+
+// /? is --help, as in every Windows command: alone or among other arguments, the same text on
+// standard output, status 0, and nothing searched.
+TEST(ScanProgramTest, SlashQuestionMarkShowsTheHelp) {
+  const ProgramRun help = RunScan(L"--help");
+  ASSERT_EQ(help.status, 0u) << help.err;
+  ASSERT_THAT(help.out, HasSubstr("--port"));
+  for (const wchar_t* args : {L"/?", L"--port COM1 /?", L"/? --format json"}) {
+    SCOPED_TRACE(std::filesystem::path(args).string());
+    const ProgramRun run = RunScan(args);
+    EXPECT_EQ(run.status, 0u) << run.err;
+    EXPECT_EQ(run.out, help.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 // --quality on Windows: the instrument at 5 is asked for its name 3 times more, and answers
 // each (com1.scenario: 5 ms, then its reply at the line's speed).
 TEST(ScanProgramTest, QualityMeasuresTheLinkOnComOne) {
