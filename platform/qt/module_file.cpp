@@ -111,8 +111,10 @@ std::optional<std::string> BuildInNotes(const std::vector<char>& notes, uint64_t
     const uint64_t name = offset + 12;
     const uint64_t desc = name + padded(nameSize);
     if (desc > notes.size() || padded(descSize) > notes.size() - desc) return std::nullopt;
-    if (type == kBuildNoteType && std::string_view(notes.data() + name, nameSize) == owner) {
-      const std::string_view text(notes.data() + desc, std::min<uint64_t>(descSize, kLongestBuild));
+    // Both sizes now lie within `notes`, so they fit a size_t on a 32-bit system too.
+    if (type == kBuildNoteType && std::string_view(notes.data() + name, static_cast<size_t>(nameSize)) == owner) {
+      const std::string_view text(notes.data() + desc,
+                                  static_cast<size_t>(std::min<uint64_t>(descSize, kLongestBuild)));
       return std::string(text.substr(0, text.find('\0')));
     }
     offset = static_cast<size_t>(desc + padded(descSize));

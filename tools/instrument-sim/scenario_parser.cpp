@@ -73,9 +73,10 @@ class Words {
     return words_[next_++];
   }
 
-  long Number(const char* what, long min, long max) {
+  // long long: a seed goes up to 2^32 - 1, past a 32-bit long.
+  long long Number(const char* what, long long min, long long max) {
     const std::string& word = Take(what);
-    long value = 0;
+    long long value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || value < min || value > max) {
       throw SyntaxError(std::string(what) + " must be a number from " + std::to_string(min) + " to " +
@@ -185,7 +186,7 @@ Marginal TakeMarginal(Words& words) {
   marginal.percent = TakePercent(words);
   if (!words.AtEnd() && words.Peek() == "seed") {
     words.Take("seed");
-    marginal.seed = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295L));
+    marginal.seed = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295LL));
   }
   return marginal;
 }
@@ -341,7 +342,7 @@ bool ScenarioParser::AddLine(std::string_view line, const std::string& origin, i
     } else if (directive == "space") {
       ParseSpace(words, CurrentPort());
     } else if (directive == "seed") {
-      seed_ = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295L));
+      seed_ = static_cast<std::uint32_t>(words.Number("seed", 0, 4294967295LL));
     } else {
       throw SyntaxError("unknown directive \"" + directive + "\"");
     }
